@@ -1,0 +1,49 @@
+// Program start: the loading sequence that finds the data directory, creates
+// the missing tables, tidies and packs them, recounts the identifier
+// counters and builds the list of localities.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/interaction.h"
+#include "core/paths.h"
+#include "store/store.h"
+
+namespace velmora {
+
+inline constexpr const char* kApplicationTitle = "Velmora 2011";
+inline constexpr const char* kVersionString = "Velmora 2011 ver.1.23";
+inline constexpr const char* kSplashLine = "Evidenta taxelor si impozitelor locale.";
+
+// What the loading sequence leaves for the rest of the program.
+struct AppState {
+    ProcessPaths paths;
+    std::unique_ptr<store::Store> store;  // over paths.dataDir
+    std::vector<std::string> localities;  // the list every locality chooser starts from
+};
+
+// The splash's status caption and progress bar (maximum 100).
+class StartupView {
+public:
+    virtual ~StartupView() = default;
+    virtual void SetStatus(const std::string& caption) = 0;
+    virtual void Advance(int by) = 0;
+    // Lets pending window messages run so the splash stays painted.
+    virtual void KeepAlive() {}
+};
+
+// Runs the loading sequence on STATE.paths (programDir/localDataDir set by
+// ResolveProcessPaths). Sets dataDir and opens the store. A store error ends
+// the sequence: it is shown through MESSAGES and the function returns false;
+// STATE then holds whatever was reached.
+bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view);
+
+// The local-mode part of the sequence on one data directory without any
+// registry or display: create missing tables, clean, pack and recount.
+// Used by the command-line tool and tests.
+void PrepareLocalDataDir(store::Store& store, StartupView& view);
+
+}  // namespace velmora

@@ -1,0 +1,123 @@
+// The table store: a folder of dBase tables seen through one in-memory SQLite
+// connection.
+//
+// Invariants:
+//  - A persistent table is loaded into the mirror on first use; its rowid is
+//    the record number in the .dbf file.
+//  - Every write statement on a persistent table runs inside a savepoint and
+//    writes exactly the changed records to the file before the savepoint is
+//    released; if the file cannot be written the savepoint is rolled back, so
+//    file and mirror never disagree.
+//  - Before a statement runs, every table it touches is compared with the
+//    stamp of its file and reloaded when another process changed it.
+//  - Writes hold an exclusive lock on the files they change.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/table_def.h"
+#include "store/value.h"
+
+namespace velmora::store {
+
+// Every failure of the store: the message is the one shown to the clerk.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A materialised query result.
+struct ResultSet {
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+
+    bool empty() const { return rows.empty(); }
+    std::size_t size() const { return rows.size(); }
+    // Index of a column by name without regard to case; -1 when absent.
+    int column(std::string_view name) const;
+    const Value& at(std::size_t row, std::string_view column) const;
+};
+
+// A row seen while streaming a query.
+class Row {
+  public:
+    virtual ~Row() = default;
+    virtual int columnCount() const = 0;
+    virtual std::string columnName(int i) const = 0;
+    virtual Value value(int i) const = 0;
+    virtual bool isNull(int i) const = 0;
+    virtual std::int64_t integer(int i) const = 0;
+    virtual double real(int i) const = 0;
+    virtual std::string text(int i) const = 0;
+};
+
+class Store {
+  public:
+    // Opens the store over DATA_DIR (which must exist).
+    explicit Store(std::filesystem::path dataDir);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::filesystem::path& dataDir() const;
+
+    // Runs one statement with bound values; returns the number of rows it
+    // changed.
+    int exec(std::string_view sql, const Params& params = {});
+    // Runs one query and returns all its rows.
+    ResultSet query(std::string_view sql, const Params& params = {});
+    // Runs one query and calls VISIT for each row (no copy of the result).
+    void forEach(std::string_view sql, const Params& params,
+                 const std::function<void(const Row&)>& visit);
+    // The first column of the first row, or NULL when there is none.
+    Value scalar(std::string_view sql, const Params& params = {});
+    // True when SQL would only read (the statement is checked by SQLite).
+    bool isReadOnly(std::string_view sql);
+
+    // Runs BODY as one unit: statements inside it are written through as they
+    // run, and if BODY throws, every table file and the mirror are put back
+    // as they were before BODY started.
+    void unit(const std::function<void()>& body);
+
+    // --- tables of the data directory (or of an attached schema) ----------
+    // SCHEMA is "main" for the data directory or an alias given to attach().
+    bool tableExists(std::string_view name, std::string_view schema = "main");
+    std::filesystem::path tablePath(std::string_view name, std::string_view schema = "main");
+    // The fields of a table as stored in its file.
+    std::vector<FieldDef> fields(std::string_view name, std::string_view schema = "main");
+    bool hasField(std::string_view table, std::string_view field, std::string_view schema = "main");
+
+    void createTable(const TableDef& def, std::string_view schema = "main");
+    void addFields(std::string_view table, const std::vector<FieldDef>& fields,
+                   std::string_view schema = "main");
+    void dropFields(std::string_view table, const std::vector<std::string>& fields,
+                    std::string_view schema = "main");
+    // Removes deleted records (the production index is detached first).
+    void pack(std::string_view table, std::string_view schema = "main");
+    void detachProductionIndex(std::string_view table, std::string_view schema = "main");
+    void deleteTable(std::string_view table, std::string_view schema = "main");
+    // Forgets the mirror of a table; the next use reloads it from its file.
+    void forget(std::string_view table, std::string_view schema = "main");
+
+    // --- working tables ------------------------------------------------------
+    // A TEMP table private to this connection with the column types the
+    // mirror gives to FIELDS. An existing one of that name is dropped first.
+    void createWorkingTable(std::string_view name, const std::vector<FieldDef>& fields);
+    void dropWorkingTable(std::string_view name);
+
+    // --- other directories ------------------------------------------------------
+    void attach(std::string_view alias, const std::filesystem::path& dir);
+    void detach(std::string_view alias);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora::store
