@@ -27,7 +27,7 @@ struct AppState {
 
 // The splash's status caption and progress bar (maximum 100).
 class StartupView {
-public:
+  public:
     virtual ~StartupView() = default;
     virtual void SetStatus(const std::string& caption) = 0;
     virtual void Advance(int by) = 0;
@@ -42,8 +42,17 @@ public:
 bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view);
 
 // The local-mode part of the sequence on one data directory without any
-// registry or display: create missing tables, clean, pack and recount.
+// registry or display: create the missing tables, rewrite Sate.lst, delete
+// the orphan lines, pack and recount. Returns the list of localities.
 // Used by the command-line tool and tests.
-void PrepareLocalDataDir(store::Store& store, StartupView& view);
+std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& view);
+
+// Deletes the obligation and balance lines whose locality is not in
+// LOCALITIES (lines without a locality or a roll number stay).
+void DeleteOrphanLines(store::Store& store, const std::vector<std::string>& localities);
+
+// Sets every identifier counter past the highest identifier in use (and never
+// below its stored value).
+void RecountCounters(store::Store& store);
 
 }  // namespace velmora

@@ -973,6 +973,8 @@ struct Store::Impl {
             throw StoreError("Tabela " + path.filename().string() +
                              " are un format dBase 7; nu o pot modifica.");
         std::vector<Column> cols = columns(l);
+        if (dropDeleted && l.mdxFlag == 0 && !HasDeletedRecords(bytes, l))
+            return;  // nothing to pack
         std::vector<FieldDef> defs;
         for (const auto& c : cols) defs.push_back(c.def);
         std::uint32_t count = 0;
@@ -1003,6 +1005,12 @@ struct Store::Impl {
     }
 
     void ForgetTable(std::string_view schema, std::string_view name) { Drop(Key(schema, name)); }
+
+    static bool HasDeletedRecords(const std::string& bytes, const dbf::Layout& l) {
+        for (std::uint32_t r = 0; r < l.recordCount; ++r)
+            if (bytes[l.headerLength + std::size_t(r) * l.recordLength] == '*') return true;
+        return false;
+    }
 };
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,105 @@
+// velmora-cli: the program's own code for support staff and scripts, with no
+// display. Every error goes to stderr with a non-zero exit status.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/counters.h"
+#include "core/startup.h"
+#include "store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::store::Value;
+
+constexpr const char* kUsage =
+    "Folosire:\n"
+    "  velmora-cli init DIR                          creeaza tabelele lipsa, impacheteaza, "
+    "renumara\n"
+    "  velmora-cli sql DIR \"SELECT ...\" [VALOARE...]  o interogare, rezultat CSV\n"
+    "  velmora-cli next-id DIR SECTIUNE CHEIE         ia un identificator si il afiseaza\n";
+
+class ConsoleView final : public velmora::StartupView {
+  public:
+    void SetStatus(const std::string&) override {}
+    void Advance(int) override {}
+};
+
+std::string CsvField(const Value& v) {
+    std::string text;
+    if (const auto* d = std::get_if<double>(&v)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+        text = buf;
+    } else {
+        text = velmora::store::ToText(v);
+    }
+    bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+int Init(const fs::path& dir) {
+    fs::create_directories(dir);
+    velmora::store::Store store(dir);
+    ConsoleView view;
+    auto localities = velmora::PrepareLocalDataDir(store, view);
+    std::cout << "Baza de date pregatita in " << dir.string() << " (" << localities.size()
+              << " localitati).\n";
+    return 0;
+}
+
+int Sql(const fs::path& dir, const std::string& sql, const std::vector<std::string>& values) {
+    velmora::store::Store store(dir);
+    if (!store.isReadOnly(sql)) {
+        std::cerr << "Instructiunea ar modifica datele; velmora-cli sql ruleaza doar interogari.\n";
+        return 1;
+    }
+    velmora::store::Params params(values.begin(), values.end());
+    auto rs = store.query(sql, params);
+    for (std::size_t i = 0; i < rs.columns.size(); ++i)
+        std::cout << (i ? "," : "") << CsvField(Value{rs.columns[i]});
+    std::cout << "\n";
+    for (const auto& row : rs.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            std::cout << (i ? "," : "") << CsvField(row[i]);
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+int NextId(const fs::path& dir, const std::string& section, const std::string& key) {
+    if (!fs::is_directory(dir)) {
+        std::cerr << "Directorul " << dir.string() << " nu exista.\n";
+        return 1;
+    }
+    std::cout << velmora::TakeNextId(dir, section, key) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 2 && args[0] == "init") return Init(args[1]);
+        if (args.size() >= 3 && args[0] == "sql")
+            return Sql(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+        if (args.size() == 4 && args[0] == "next-id") return NextId(args[1], args[2], args[3]);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << kUsage;
+    return 2;
+}

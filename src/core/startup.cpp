@@ -1,0 +1,234 @@
+// The loading sequence run behind the splash: choose the data directory,
+// create the missing tables, tidy and pack them, recount the identifier
+// counters and build the list of localities.
+#include "core/startup.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "core/constants_catalogue.h"
+#include "core/counters.h"
+#include "core/files.h"
+#include "core/localities.h"
+#include "core/registry.h"
+#include "store/catalogue.h"
+
+namespace velmora {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tables a server directory must hold to be used.
+constexpr std::array<const char*, 10> kServerTables = {
+    "Gospodar.dbf", "Pag1.dbf", "Pag2.dbf", "Pag8.dbf",    "Pag4.dbf",
+    "Pag5.dbf",     "Pag6.dbf", "Pag7.dbf", "Datorii.dbf", "SoldCalc.dbf"};
+
+// Tables packed at start, with the step each adds to the splash's bar.
+struct PackStep {
+    const char* table;
+    int progress;
+};
+constexpr PackStep kPackBeforeIndex[] = {{"DefZone", 2}, {"Gospodar", 5}, {"Pag1", 5},
+                                         {"Pag2", 5},    {"Pag4", 5},     {"Pag5", 5},
+                                         {"Pag6", 5},    {"Pag7", 5},     {"Pag8", 5}};
+constexpr PackStep kPackAfterIndex[] = {{"SoldCalc", 5},  {"Chitante", 5}, {"UndelDat", 3},
+                                        {"UndelSold", 2}, {"CodCL", 3},    {"ChitAnul", 2},
+                                        {"CONFIRM", 3}};
+
+// Each counter is recounted from every table that holds its identifiers, so
+// an identifier that moved to another table (a cancelled receipt, a snapshot
+// of balances only) is never handed out again.
+struct CounterSource {
+    const char* key;
+    std::vector<std::pair<const char*, const char*>> tables;  // (table, field)
+};
+const std::vector<CounterSource>& CounterSources() {
+    static const std::vector<CounterSource> sources = {
+        {"IDGOS", {{"Gospodar", "IDGOS"}}},
+        {"IDDAT", {{"Datorii", "IDDAT"}}},
+        {"IDRES", {{"SoldCalc", "IDRES"}}},
+        {"IDDEB", {{"Debit", "IDDEB"}}},
+        {"IDCHIT", {{"Chitante", "IDCHIT"}, {"ChitAnul", "IDCHIT"}}},
+        {"IDRC", {{"RegCasa", "IDRC"}}},
+        {"IDANUL",
+         {{"UndelDat", "IDANUL"},
+          {"UndelSold", "IDANUL"},
+          {"UndelDebit", "IDANUL"},
+          {"Chitante", "IDANUL"}}},
+        {"IDCOD", {{"CodCL", "IDCOD"}}},
+        {"IDCONF", {{"CONFIRM", "IDCONF"}}},
+        {"IDDETA", {{"AutoDet", "IDDETA"}}},
+    };
+    return sources;
+}
+
+bool HoldsServerTables(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return false;
+    return std::all_of(kServerTables.begin(), kServerTables.end(), [&](const char* table) {
+        return fs::is_regular_file(FindFileNoCase(dir, table), ec);
+    });
+}
+
+void CreateConstantsTableRows(store::Store& store) {
+    store.createTable(store::CatalogueTable("Ini"));
+    store.unit([&] {
+        for (const auto& c : ConstantDefinitions())
+            store.exec("INSERT INTO Ini (FORMA, NUME, VALOARE) VALUES (?, ?, ?)",
+                       {c.group, c.name, c.defaultValue});
+    });
+}
+
+void CreateClassificationCodes(store::Store& store) {
+    const fs::path& dataDir = store.dataDir();
+    store.createTable(store::CatalogueTable("CodCL"));
+    for (const auto& seed : InitialClassificationCodes()) {
+        std::int64_t id = TakeNextId(dataDir, "SERVER", "IDCOD");
+        store.exec("INSERT INTO CodCL (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (?, ?, '', '', ?)",
+                   {id, seed.group, std::string(1, seed.tip)});
+    }
+}
+
+void WriteSpreadsheetModel(const fs::path& dataDir, const char* name) {
+    std::string file = std::string(name) + ".xls";
+    std::error_code ec;
+    if (fs::exists(FindFileNoCase(dataDir, file), ec)) return;
+    // Written only when the program carries the model.
+    WriteResourceToFile(name, "XLS", dataDir / file);
+}
+
+void CreateMissingTables(store::Store& store) {
+    const fs::path& dataDir = store.dataDir();
+    for (const auto& file : store::CreationOrder()) {
+        const auto& def = store::CatalogueTable(file);
+        if (store.tableExists(def.sqlName())) continue;
+        if (def.sqlName() == "Ini")
+            CreateConstantsTableRows(store);
+        else if (def.sqlName() == "CodCL")
+            CreateClassificationCodes(store);
+        else
+            store.createTable(def);
+        if (def.sqlName() == "CodCL") {
+            WriteSpreadsheetModel(dataDir, "ListPlat");
+            WriteSpreadsheetModel(dataDir, "RegCasa");
+        }
+    }
+}
+
+void PackTables(store::Store& store, StartupView& view) {
+    view.SetStatus("Incarcare ...");
+    view.KeepAlive();
+    for (const auto& step : kPackBeforeIndex) {
+        store.pack(step.table);
+        view.Advance(step.progress);
+        view.KeepAlive();
+    }
+    // Datorii is searched by IDGOS through the index the store keeps on every
+    // identifier field, so no index file is added to the table itself.
+    for (const auto& step : kPackAfterIndex) {
+        store.pack(step.table);
+        view.Advance(step.progress);
+        view.KeepAlive();
+    }
+}
+
+std::int64_t StoredCounter(const fs::path& dataDir, const char* key) {
+    try {
+        return PeekNextId(dataDir, "SERVER", key);
+    } catch (const std::exception&) {
+        return 1;  // an unreadable value is recounted from the tables
+    }
+}
+
+}  // namespace
+
+void DeleteOrphanLines(store::Store& store, const std::vector<std::string>& localities) {
+    std::string where = "TRIM(SATUL) <> '' AND TRIM(ROL) <> ''";
+    store::Params params;
+    if (!localities.empty()) {
+        where += " AND SATUL NOT IN (";
+        for (std::size_t i = 0; i < localities.size(); ++i) {
+            where += i ? ", ?" : "?";
+            params.emplace_back(localities[i]);
+        }
+        where += ")";
+    }
+    // Receipts stay: they are the cash desk's record of money taken in.
+    for (const char* table : {"Datorii", "SoldCalc"})
+        store.exec("DELETE FROM " + std::string(table) + " WHERE " + where, params);
+}
+
+void RecountCounters(store::Store& store) {
+    const fs::path& dataDir = store.dataDir();
+    for (const auto& source : CounterSources()) {
+        std::int64_t next = 1;
+        for (const auto& [table, field] : source.tables) {
+            auto max = store.scalar("SELECT MAX(" + std::string(field) + ") FROM " + table);
+            if (!store::IsNull(max)) next = std::max(next, store::ToInt(max) + 1);
+        }
+        // Never below what was already handed out.
+        next = std::max(next, StoredCounter(dataDir, source.key));
+        SetNextId(dataDir, "SERVER", source.key, next);
+    }
+}
+
+std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& view) {
+    CreateMissingTables(store);
+    store.pack("Datorii");
+    view.KeepAlive();
+    std::vector<std::string> localities = BuildLocalityList(store);
+    RewriteLocalityFile(store.dataDir(), localities);
+    DeleteOrphanLines(store, localities);
+    PackTables(store, view);
+    RecountCounters(store);
+    return localities;
+}
+
+bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view) {
+    try {
+        view.KeepAlive();
+        auto& paths = state.paths;
+        fs::create_directories(paths.localDataDir);
+        paths.dataDir = paths.localDataDir;
+
+        std::string server = RegistryRead("SERVER");
+        if (!server.empty()) {
+            if (HoldsServerTables(server))
+                paths.dataDir = server;
+            else
+                messages.Show("Conectare server",
+                              "Baza de date " + server + "\r" +
+                                  "NU este accesibila sau este incompleta!" + "\r" +
+                                  "Verificati conexiunea si baza si reporniti programul!",
+                              kButtonsOk, MessageKind::Eroare);
+        }
+        view.KeepAlive();
+        state.store = std::make_unique<store::Store>(paths.dataDir);
+
+        if (!paths.serverMode()) {
+            CreateMissingTables(*state.store);
+            state.store->pack("Datorii");
+            view.KeepAlive();
+        }
+
+        if (RegistryRead("VER") != kVersionString) {
+            RegistryWrite("CALE", paths.programDir.string());
+            RegistryWrite("VER", kVersionString);
+        }
+
+        state.localities = BuildLocalityList(*state.store);
+        if (!paths.serverMode()) {
+            RewriteLocalityFile(paths.dataDir, state.localities);
+            DeleteOrphanLines(*state.store, state.localities);
+            PackTables(*state.store, view);
+            RecountCounters(*state.store);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        messages.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
+        return false;
+    }
+}
+
+}  // namespace velmora
