@@ -1031,6 +1031,8 @@ Store::Store(fs::path dataDir) : impl_(std::make_unique<Impl>()) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_set_authorizer(db, &Impl::Authorize, impl_.get());
     sqlite3_update_hook(db, &Impl::OnUpdate, impl_.get());
+    impl_->Internal(
+        "PRAGMA main.page_size = 65536");  // large pages load and index big tables faster
 }
 
 Store::~Store() {
@@ -1273,6 +1275,7 @@ void Store::attach(std::string_view alias, const fs::path& dir) {
     if (!fs::is_directory(dir, ec)) throw StoreError("Directorul " + dir.string() + " nu exista.");
     if (impl_->schemas.count(a)) detach(a);
     impl_->Internal("ATTACH DATABASE ':memory:' AS " + Quote(a));
+    impl_->Internal("PRAGMA " + Quote(a) + ".page_size = 65536");
     impl_->schemas[a] = fs::absolute(dir);
 }
 
