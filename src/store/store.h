@@ -11,6 +11,8 @@
 //  - Before a statement runs, every table it touches is compared with the
 //    stamp of its file and reloaded when another process changed it.
 //  - Writes hold an exclusive lock on the files they change.
+//  - Stores are used from one thread (the program's only one): SQLite runs
+//    without its own locks.
 #pragma once
 
 #include <filesystem>
