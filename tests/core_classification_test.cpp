@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "core_temp_dir.h"
+#include "support/temp_dir.h"
 #include "store/catalogue.h"
 
 namespace velmora {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/settings_file.h"
-#include "core_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

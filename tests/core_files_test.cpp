@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/resources.h"
-#include "core_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "core_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "core/settings_file.h"
-#include "core_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/localities.h"
 #include "core/registry.h"
 #include "core/settings_file.h"
-#include "core_temp_dir.h"
+#include "support/temp_dir.h"
 #include "store/catalogue.h"
 #include "support/store_fixture.h"
 

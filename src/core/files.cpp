@@ -11,9 +11,10 @@
 
 #include "core/resources.h"
 #include "core/text.h"
-#include "core/unique_fd.h"
+#include "store/file_io.h"
 
 namespace velmora {
+using store::UniqueFd;
 namespace fs = std::filesystem;
 namespace {
 
@@ -96,16 +97,7 @@ bool WriteResourceToFile(std::string_view name, std::string_view type, const fs:
 }
 
 fs::path FindFileNoCase(const fs::path& dir, std::string_view name) {
-    fs::path exact = dir / name;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-    fs::path best;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& entry = it->path();
-        if (EqualsNoCase(entry.filename().string(), name) && (best.empty() || entry < best))
-            best = entry;
-    }
-    return best.empty() ? exact : best;
+    return store::FindNoCase(dir, name);
 }
 
 }  // namespace velmora

@@ -10,9 +10,10 @@
 
 #include "core/files.h"
 #include "core/text.h"
-#include "core/unique_fd.h"
+#include "store/file_io.h"
 
 namespace velmora {
+using store::UniqueFd;
 namespace fs = std::filesystem;
 namespace {
 

@@ -154,11 +154,14 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
 std::filesystem::path FindNoCase(const std::filesystem::path& dir, std::string_view name) {
     std::filesystem::path exact = dir / std::string(name);
     std::error_code ec;
-    if (std::filesystem::exists(exact, ec)) return exact;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (EqualNoCase(entry.path().filename().string(), name)) return entry.path();
+    if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) return exact;
+    std::filesystem::path best;  // the first match in name order, so the choice never varies
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto& entry = it->path();
+        if (EqualNoCase(entry.filename().string(), name) && (best.empty() || entry < best))
+            best = entry;
     }
-    return exact;
+    return best.empty() ? exact : best;
 }
 
 }  // namespace velmora::store

@@ -111,6 +111,17 @@ Value ColumnValue(sqlite3_stmt* s, int i) {
     }
 }
 
+void BindValue(sqlite3_stmt* s, int col, const Value& v) {
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        sqlite3_bind_int64(s, col, *n);
+    else if (const auto* d = std::get_if<double>(&v))
+        sqlite3_bind_double(s, col, *d);
+    else if (const auto* t = std::get_if<std::string>(&v))
+        sqlite3_bind_text(s, col, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(s, col);
+}
+
 bool SameValue(const Value& a, const Value& b) {
     if (a.index() == b.index()) return a == b;
     bool an = std::holds_alternative<std::int64_t>(a) || std::holds_alternative<double>(a);
@@ -416,15 +427,7 @@ struct Store::Impl {
             }
             return;
         }
-        Value v = dbf::DecodeField(l, f, rec, scratch);
-        if (const auto* i = std::get_if<std::int64_t>(&v))
-            sqlite3_bind_int64(s, col, *i);
-        else if (const auto* d = std::get_if<double>(&v))
-            sqlite3_bind_double(s, col, *d);
-        else if (const auto* t = std::get_if<std::string>(&v))
-            sqlite3_bind_text(s, col, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_null(s, col);
+        BindValue(s, col, dbf::DecodeField(l, f, rec, scratch));
     }
 
     // Identifier fields and the (SATUL, ROL) pair are what the queries search
@@ -555,18 +558,8 @@ struct Store::Impl {
         if (expected != static_cast<int>(params.size()))
             throw StoreError("Instructiunea asteapta " + std::to_string(expected) +
                              " valori si a primit " + std::to_string(params.size()) + ".");
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            int col = static_cast<int>(i) + 1;
-            const Value& v = params[i];
-            if (const auto* n = std::get_if<std::int64_t>(&v))
-                sqlite3_bind_int64(s, col, *n);
-            else if (const auto* d = std::get_if<double>(&v))
-                sqlite3_bind_double(s, col, *d);
-            else if (const auto* t = std::get_if<std::string>(&v))
-                sqlite3_bind_text(s, col, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_null(s, col);
-        }
+        for (std::size_t i = 0; i < params.size(); ++i)
+            BindValue(s, static_cast<int>(i) + 1, params[i]);
     }
 
     // Prepares SQL and makes sure every persistent table it touches is fresh.
