@@ -51,7 +51,7 @@ struct CurrentUser {
 // An action refused to the current user's role; the message is the one to
 // show ("Nu aveti treaba aici." for the administrator screen).
 class AccessDenied : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -59,13 +59,35 @@ public:
 void RequireRole(const CurrentUser& user, Role role, const std::string& message);
 
 // --- the user file ------------------------------------------------------------
+// The texts of s.mpg are in cp1250, like the tables of the data directory;
+// in memory they are UTF-8. A text's stored form is what survives that round
+// trip (a Romanian letter with a comma below comes back with a cedilla).
+std::string StoredText(std::string_view text);
+
+// Every record of s.mpg (found without regard to case) in file order. Throws
+// std::runtime_error with the system's reason when the file is missing or
+// cannot be read, and "Fisierul <path> este deteriorat" when its size is not
+// a whole number of records or a length byte is over 32.
 std::vector<UserRecord> ReadUserFile(const std::filesystem::path& dataDir);
 // Rewrites s.mpg with RECORDS in order (passwords already in stored form).
+// The file is written beside it and renamed over it, so it is never seen
+// half-written.
 void WriteUserFile(const std::filesystem::path& dataDir, const std::vector<UserRecord>& records);
 // The 100 bytes of one record, and back. Texts are upper-cased and cut to 32
-// characters by the callers, never here; a text longer than 32 bytes throws.
+// characters by the callers, never here; a text whose cp1250 form is longer
+// than 32 bytes throws std::invalid_argument. A role byte over 3 reads as
+// Necunoscut.
 std::string EncodeUserRecord(const UserRecord& record);
 UserRecord DecodeUserRecord(std::string_view bytes);
+
+// Creates s.mpg with the single record "ADMIN", the first-start password
+// (hashed), role ADMIN and no identity when the data directory has none;
+// true when it did.
+bool CreateUserFileIfMissing(const std::filesystem::path& dataDir);
+
+// The record to store for USER: its name, role and identity, and its password
+// hashed with a new salt.
+UserRecord StoredRecordOf(const CurrentUser& user);
 
 // The stored form of a typed password (salted PBKDF2-HMAC-SHA256, at most 32
 // characters), and whether a typed password matches a stored one (a hash, or
@@ -101,8 +123,7 @@ void Logout(CurrentUser& user);
 // cu succes!" or "Modificarile nu pot fi memorate!" titled "Schimbare cont".
 // The record changed is the first whose name and password match USER's.
 bool ChangeOwnAccount(const std::filesystem::path& dataDir, CurrentUser& user,
-                      std::string_view newPassword, std::string_view identity,
-                      Messages& messages);
+                      std::string_view newPassword, std::string_view identity, Messages& messages);
 
 // The refusal text when the two typed passwords differ or the first is
 // empty: "Parola nesetata sau nu este identica in cele doua casute!".
