@@ -90,14 +90,16 @@ std::string BandCaption(int number, int lower, int upper) {
     return text;
 }
 
+// The bands of one axle class: each limit is the lower mass of a band and
+// the upper mass of the band before it; the last band is open. {12, 13, 14,
+// 15} gives 12-13, 13-14, 14-15 and over 15 tonnes.
 struct BandBlock {
     const char* heading;
-    std::vector<int> limits;  // lower limits of the bands, then the upper limit of
-                              // the last closed band; the last band is open
+    std::vector<int> limits;
 };
 
-// The limits of consecutive bands: {12, 13, 14, 15} gives 12-13, 13-14,
-// 14-15 and "peste 15".
+// The bands of BLOCKS in order, numbered within their block for the caption
+// and across all blocks for the constants' names (PREFIX + i + "A"/"B").
 std::vector<VehicleBand> BuildBands(const std::vector<BandBlock>& blocks,
                                     const std::string& prefix) {
     std::vector<VehicleBand> bands;
