@@ -1,0 +1,82 @@
+#include "ui/zone_dialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/constants_catalogue.h"
+#include "ui/components/query_combo.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kLocalityWidth = 32;  // DefZone.dbf LOCALIT
+
+}  // namespace
+
+TAddZonaF::TAddZonaF(QWidget* parent) : DialogBase(parent) {
+    setObjectName(QStringLiteral("AddZonaF"));
+    setWindowTitle(QStringLiteral("Constante de calcul"));
+    setModal(true);
+
+    locality_ = new QLineEdit;
+    locality_->setObjectName(QStringLiteral("LOCALIT"));
+    locality_->setMaxLength(kLocalityWidth);
+    locality_->setMinimumWidth(260);
+    zone_ = new QueryCombo;
+    zone_->setObjectName(QStringLiteral("ZONA"));
+    zone_->Fill(BuildingZones());
+    rank_ = new QueryCombo;
+    rank_->setObjectName(QStringLiteral("RANG"));
+    rank_->Fill(Ranks());
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Localitatea"), locality_);
+    form->addRow(QStringLiteral("Zona"), zone_);
+    form->addRow(QStringLiteral("Rangul"), rank_);
+
+    save_ = new QPushButton(QStringLiteral("&Memoreaza"));
+    cancel_ = new QPushButton(QStringLiteral("Renunt"));
+    save_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(save_, &QPushButton::clicked, this, &TAddZonaF::SaveClick);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    SetInputs({locality_, zone_, rank_}, save_);
+}
+
+void TAddZonaF::Prefill(const QString& title, const ZoneFields& fields) {
+    setWindowTitle(title);
+    locality_->setText(QString::fromStdString(fields.locality));
+    zone_->SelectEntry(fields.zone);
+    rank_->SelectEntry(fields.rank);
+    locality_->setFocus();
+}
+
+ZoneFields TAddZonaF::Fields() const {
+    return {locality_->text().toStdString(), zone_->Entry(), rank_->Entry()};
+}
+
+bool TAddZonaF::Edit(const QString& title, const ZoneFields& fields, SaveFunction save) {
+    saveFunction_ = std::move(save);
+    Prefill(title, fields);
+    const bool stored = exec() == QDialog::Accepted;
+    saveFunction_ = nullptr;
+    return stored;
+}
+
+void TAddZonaF::SaveClick() {
+    if (!saveFunction_ || saveFunction_(Fields())) accept();
+}
+
+}  // namespace velmora
