@@ -11,9 +11,9 @@
 #include "core/localities.h"
 #include "core/registry.h"
 #include "core/settings_file.h"
-#include "support/temp_dir.h"
 #include "store/catalogue.h"
 #include "support/store_fixture.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -237,6 +237,8 @@ TEST_F(LoadingSequenceTest, IncompleteServerDirectoryFallsBackToLocalData) {
     EXPECT_FALSE(state.paths.serverMode());
     EXPECT_TRUE(std::filesystem::exists(home.path() / "Data" / "Gospodar.dbf"));
     EXPECT_EQ(RegistryRead("VER"), kVersionString);
+    EXPECT_EQ(state.constants.Text("EC1ZA"), "40");
+    EXPECT_EQ(state.options.faraMajorari, "NU");
     EXPECT_EQ(RegistryRead("CALE"), home.path().string());
 }
 
@@ -261,6 +263,7 @@ TEST_F(LoadingSequenceTest, CompleteServerDirectoryIsUsedAsItIs) {
     EXPECT_FALSE(std::filesystem::exists(server.path() / "Sate.lst"));
     EXPECT_EQ(PeekNextId(server.path(), "SERVER", "IDGOS"), 77);
     EXPECT_EQ(view.progress, 0);
+    EXPECT_EQ(state.constants.Text("ICRED"), "7") << "no Ini.dbf there: the defaults stand";
 }
 
 TEST_F(LoadingSequenceTest, StoreErrorEndsTheSequenceWithItsMessage) {
@@ -271,6 +274,25 @@ TEST_F(LoadingSequenceTest, StoreErrorEndsTheSequenceWithItsMessage) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_THAT(messages.shown[0].text, ::testing::HasSubstr("Gospodar.dbf"));
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Eroare);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(LoadingSequenceTest, LoadsTheSavedConstantsAndOptions) {
+    {
+        AppState first = State();
+        ASSERT_TRUE(RunLoadingSequence(first, messages, view));
+        first.store->exec("UPDATE Ini SET VALOARE = '9' WHERE FORMA = 'FORM4' AND NUME = 'ICRED'");
+        SettingsWrite(first.paths.dataDir, "Server", "FARAMAJORARI", "DA");
+    }
+    AppState state = State();
+    ASSERT_TRUE(RunLoadingSequence(state, messages, view));
+    EXPECT_EQ(state.constants.Text("ICRED"), "9");
+    EXPECT_EQ(state.options.faraMajorari, "DA");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <exception>
 
+#include "core/constants.h"
 #include "core/constants_catalogue.h"
 #include "core/counters.h"
 #include "core/files.h"
@@ -71,15 +72,6 @@ bool HoldsServerTables(const fs::path& dir) {
     });
 }
 
-void CreateConstantsTableRows(store::Store& store) {
-    store.createTable(store::CatalogueTable("Ini"));
-    store.unit([&] {
-        for (const auto& c : ConstantDefinitions())
-            store.exec("INSERT INTO Ini (FORMA, NUME, VALOARE) VALUES (?, ?, ?)",
-                       {c.group, c.name, c.defaultValue});
-    });
-}
-
 void CreateClassificationCodes(store::Store& store) {
     const fs::path& dataDir = store.dataDir();
     store.createTable(store::CatalogueTable("CodCL"));
@@ -104,7 +96,7 @@ void CreateMissingTables(store::Store& store) {
         const auto& def = store::CatalogueTable(file);
         if (store.tableExists(def.sqlName())) continue;
         if (def.sqlName() == "Ini")
-            CreateConstantsTableRows(store);
+            CreateConstantsTable(store);
         else if (def.sqlName() == "CodCL")
             CreateClassificationCodes(store);
         else
@@ -217,6 +209,9 @@ bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view) 
             RegistryWrite("VER", kVersionString);
         }
 
+        // A shared directory may lack Ini.dbf: the defaults stand until it has one.
+        if (state.store->tableExists("Ini")) state.constants = LoadConstants(*state.store);
+        state.options = LoadOptions(paths.dataDir);
         state.localities = BuildLocalityList(*state.store);
         if (!paths.serverMode()) {
             RewriteLocalityFile(paths.dataDir, state.localities);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/constants.h"
 #include "core/interaction.h"
+#include "core/options.h"
 #include "core/paths.h"
 #include "store/store.h"
 
@@ -23,6 +25,8 @@ struct AppState {
     ProcessPaths paths;
     std::unique_ptr<store::Store> store;  // over paths.dataDir
     std::vector<std::string> localities;  // the list every locality chooser starts from
+    Constants constants;                  // the rate constants of Ini.dbf
+    Options options;                      // the options of the settings file
 };
 
 // The splash's status caption and progress bar (maximum 100).
