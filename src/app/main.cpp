@@ -61,6 +61,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    mainWindow.SetMessages(messages);
     splash.SetLoader([&] {
         mainWindow.setWindowTitle(QString::fromLatin1(velmora::kVersionString));
         try {
@@ -68,6 +69,8 @@ int main(int argc, char* argv[]) {
         } catch (const std::exception& error) {
             ShowFatal(messages, error.what());
         }
+        // Whatever the sequence reached, the login works on its data directory.
+        mainWindow.SetState(state);
     });
     splash.SetNextWindow(&mainWindow);
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {

@@ -1,0 +1,103 @@
+#include "ui/account_dialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/balloon.h"
+#include "ui/components/upper_edit.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kTextLength = 32;
+
+UpperEdit* MakeInput(QWidget* parent, const char* name, bool masked) {
+    auto* edit = new UpperEdit(kTextLength, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (masked) edit->setEchoMode(QLineEdit::Password);
+    edit->setMinimumWidth(260);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* text, const char* name) {
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setMinimumSize(110, 32);
+    return button;
+}
+
+}  // namespace
+
+TForm5::TForm5(QWidget* parent) : DialogBase(parent) {
+    setObjectName(QStringLiteral("TForm5"));
+    setWindowTitle(QStringLiteral("Utilizator"));
+    setModal(true);
+
+    userName_ = new QLabel(this);
+    userName_->setObjectName(QStringLiteral("userName"));
+    QFont heading = userName_->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.2);
+    userName_->setFont(heading);
+
+    password_ = MakeInput(this, "parolaNoua", true);
+    again_ = MakeInput(this, "verificaParola", true);
+    identity_ = MakeInput(this, "legitimatia", false);
+    save_ = MakeButton(this, "Memoreaza", "memoreaza");
+    cancel_ = MakeButton(this, "Renunt", "renunt");
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(10);
+    form->addRow(QStringLiteral("Parola noua"), password_);
+    form->addRow(QStringLiteral("Verifica parola"), again_);
+    form->addRow(QStringLiteral("Legitimatia"), identity_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(14);
+    layout->addWidget(userName_);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(save_, &QPushButton::clicked, this, &TForm5::SaveClick);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    SetInputs({password_, again_, identity_}, save_);
+}
+
+void TForm5::Prefill(const CurrentUser& user) {
+    userName_->setText(QStringLiteral("Utilizator: ") + QString::fromStdString(user.name));
+    password_->setText(QString::fromStdString(user.password));
+    again_->setText(QString::fromStdString(user.password));
+    identity_->setText(QString::fromStdString(user.identity));
+    password_->setFocus();
+    password_->selectAll();
+}
+
+std::optional<AccountChange> TForm5::Run(const CurrentUser& user) {
+    Prefill(user);
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return AccountChange{password_->value(), identity_->value()};
+}
+
+void TForm5::SaveClick() {
+    if (const auto refusal = CheckNewPassword(password_->value(), again_->value())) {
+        password_->setFocus();
+        Complain(password_, QString::fromStdString(*refusal));
+        return;
+    }
+    accept();
+}
+
+}  // namespace velmora
