@@ -5,10 +5,12 @@
 #include <clocale>
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "core/interaction.h"
 #include "core/paths.h"
 #include "core/startup.h"
+#include "ui/admin_screen.h"
 #include "ui/application_look.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
@@ -73,6 +75,29 @@ int main(int argc, char* argv[]) {
         mainWindow.SetState(state);
     });
     splash.SetNextWindow(&mainWindow);
+
+    // The administrator screen, made once the store is open and kept until
+    // the program ends. Closing it puts the reloaded constants, options and
+    // localities in force.
+    std::unique_ptr<velmora::TForm4> adminScreen;
+    QObject::connect(&mainWindow, &velmora::TForm3::administrareRequested, [&] {
+        if (!state.store) return;
+        if (!adminScreen) {
+            adminScreen = std::make_unique<velmora::TForm4>(*state.store, state.paths.dataDir,
+                                                            mainWindow.session().user, messages,
+                                                            progress, &mainWindow);
+            adminScreen->SetServerMode(state.paths.serverMode());
+            adminScreen->SetOnClosed([&](const velmora::TForm4::Reloaded& reloaded) {
+                state.constants = reloaded.constants;
+                state.options = reloaded.options;
+                state.localities = reloaded.localities;
+            });
+            // A new server path or local work: the program starts again.
+            QObject::connect(adminScreen.get(), &velmora::TForm4::programEndRequested, &app,
+                             &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        adminScreen->Run();
+    });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {
         QWidget* front = QApplication::activeModalWidget();
         if (front == nullptr)
