@@ -194,6 +194,38 @@ TEST_F(AdminScreenTest, ALocalityIsAddedOnceAndRefusedTheSecondTime) {
     screen->reject();
 }
 
+TEST_F(AdminScreenTest, ModifyingALocalityKeepsItsOwnNameButRefusesAnother) {
+    auto screen = OpenScreen();
+    screen->show();
+    QString refusal;
+    for (const char* name : {"ARINI", "BRAZI"}) {
+        AnswerZoneDialog(*screen, name, &refusal);
+        screen->button("AdaugaZona")->click();
+    }
+    ASSERT_EQ(screen->localitiesGrid()->RowCount(), 2);
+    ASSERT_EQ(store::ToText(screen->localitiesGrid()->CurrentValue("LOCALIT")), "BRAZI");
+    const store::Value brazi = screen->localitiesGrid()->CurrentId();
+
+    TAddZonaF* dialog = screen->zoneDialog();
+    WhenShown(dialog, [&] {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Modificare zona");
+        EXPECT_EQ(dialog->localityEdit()->text().toStdString(), "BRAZI");
+        dialog->rankCombo()->setCurrentText("V");
+        dialog->saveButton()->click();
+    });
+    screen->button("ModificaZona")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(screen->localitiesGrid()->CurrentId(), brazi);
+    EXPECT_EQ(store::ToText(screen->localitiesGrid()->CurrentValue("RANG")), "V");
+
+    refusal.clear();
+    AnswerZoneDialog(*screen, "ARINI", &refusal);
+    screen->button("ModificaZona")->click();
+    EXPECT_EQ(refusal.toStdString(), "Localitatea specificat exista deja!");
+    EXPECT_EQ(store::ToText(screen->localitiesGrid()->CurrentValue("LOCALIT")), "BRAZI");
+    screen->reject();
+}
+
 TEST_F(AdminScreenTest, RenuntLeavesIniUnchanged) {
     const auto ini = store_->tablePath("Ini");
     const std::string before = ReadFileBytes(ini);
@@ -288,6 +320,15 @@ TEST_F(AdminScreenTest, UsersAreKeptInTheListAndReachTheUserFileOnSave) {
     screen->button("AdaugareUser")->click();
     EXPECT_EQ(refusal.toStdString(), "Acest nume mai exista!");
     EXPECT_EQ(screen->usersGrid()->RowCount(), 1);
+
+    TFAddUser* dialog = screen->userDialog();
+    WhenShown(dialog, [&] {
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Modificare utilizator");
+        EXPECT_TRUE(dialog->nameEdit()->isReadOnly());
+        EXPECT_EQ(dialog->nameEdit()->text().toStdString(), "ION POPESCU");
+        dialog->reject();
+    });
+    screen->button("ModificareUser")->click();
 
     screen->button("Salveaza")->click();
     const std::vector<UserRecord> records = ReadUserFile(dataDir());
