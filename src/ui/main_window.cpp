@@ -293,17 +293,17 @@ QWidget* TForm3::BuildMenuPanel() {
 }
 
 void TForm3::AddEntry(QMenu* menu, MenuEntry entry, const char* caption, bool adminOnly) {
-    auto* action = menu->addAction(QString::fromLatin1(caption));
+    const QString text = QString::fromLatin1(caption);
+    auto* action = menu != nullptr ? menu->addAction(text) : new QAction(text, this);
     entries_[entry] = Entry{action, nullptr, adminOnly, false};
     connect(action, &QAction::triggered, this, [this, entry] { RunEntry(entry); });
 }
 
 void TForm3::BuildMenus() {
     // The three screen buttons of the menu panel are entries like the menus'.
-    auto* hidden = new QMenu(this);
-    AddEntry(hidden, MenuEntry::Incasari, "Incasari");
-    AddEntry(hidden, MenuEntry::RegistruDeCasa, "Registru de Casa");
-    AddEntry(hidden, MenuEntry::Gospodarii, "Gospodarii");
+    AddEntry(nullptr, MenuEntry::Incasari, "Incasari");
+    AddEntry(nullptr, MenuEntry::RegistruDeCasa, "Registru de Casa");
+    AddEntry(nullptr, MenuEntry::Gospodarii, "Gospodarii");
 
     utilities_ = new QMenu(this);
     utilities_->setObjectName(QStringLiteral("utilitiesMenu"));
@@ -510,7 +510,13 @@ void TForm3::ShowMenuPanel() {
     UpdateEntries();
     UpdateCaption();
     UpdateDate();
-    buttons_[MainButton::Incasari]->setFocus();
+    for (const MainButton which :
+         {MainButton::Incasari, MainButton::Gospodarii, MainButton::ListeSiFormulare}) {
+        if (buttons_[which]->isEnabled()) {
+            buttons_[which]->setFocus();
+            break;
+        }
+    }
 }
 
 // Enables each entry whose screen is there and whose role rule the current

@@ -157,6 +157,7 @@ class TForm3 : public QMainWindow {
     QWidget* BuildLoginPanel();
     QWidget* BuildMenuPanel();
     void BuildMenus();
+    // Adds ENTRY to MENU (or as a plain action of the window when MENU is null).
     void AddEntry(QMenu* menu, MenuEntry entry, const char* caption, bool adminOnly = false);
     QToolButton* AddButton(MainButton which, QAction* action);
     void InstallKeys();
