@@ -209,6 +209,11 @@ QueryGrid::QueryGrid(QWidget* parent) : QTableView(parent), model_(new QueryGrid
     });
 }
 
+// An editor closed while the grid is destroyed is not posted.
+QueryGrid::~QueryGrid() {
+    model_->SetEditable({}, nullptr);
+}
+
 void QueryGrid::SetQuery(store::Store& store, std::string sql, store::Params params) {
     source_ = [&store, sql = std::move(sql), params = std::move(params)] {
         return store.query(sql, params);
@@ -247,7 +252,6 @@ void QueryGrid::Refresh() {
 }
 
 void QueryGrid::Clear() {
-    source_ = nullptr;
     model_->Load({}, columns_, -1, Qt::AscendingOrder);
 }
 

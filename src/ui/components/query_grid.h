@@ -80,6 +80,7 @@ class QueryGrid : public QTableView {
     Q_OBJECT
   public:
     explicit QueryGrid(QWidget* parent = nullptr);
+    ~QueryGrid() override;
 
     void SetSource(GridSource source) { source_ = std::move(source); }
     // The source that runs SQL with PARAMS on STORE (which must outlive the grid's use).
@@ -92,7 +93,7 @@ class QueryGrid : public QTableView {
 
     // Reads the rows again, keeping the sort order and the current row.
     void Refresh();
-    // Shows no rows.
+    // Shows no rows until the next refresh (the source stays).
     void Clear();
 
     int RowCount() const { return model_->rowCount(); }

@@ -1,0 +1,56 @@
+// "Nomenclator Coduri clasificare bugetara": the list of classification codes
+// with adding, modifying (also Enter or a double click on the list) and
+// deleting; Esc or "&Inchide" closes it. A click on a column title orders the
+// list by that column, keeping the current row.
+#pragma once
+
+#include <QDialog>
+#include <QPushButton>
+
+#include "core/classification_codes.h"
+#include "ui/code_dialog.h"
+#include "ui/components/query_grid.h"
+
+namespace velmora {
+
+class TFClasificare : public QDialog {
+    Q_OBJECT
+  public:
+    TFClasificare(store::Store& store, const CurrentUser& user, Messages& messages,
+                  QWidget* parent = nullptr);
+
+    // Opens the list modally; refused (with the message) to a user who is not
+    // an administrator.
+    void ShowClassificationCodes();
+    // Reads the list again, keeping the current row.
+    bool OpenList();
+
+    QueryGrid* grid() const { return grid_; }
+    TFAddCODCL* codeDialog() const { return dialog_; }
+    QPushButton* adaugaButton() const { return adauga_; }
+    QPushButton* modificaButton() const { return modifica_; }
+    QPushButton* stergeButton() const { return sterge_; }
+    QPushButton* inchideButton() const { return inchide_; }
+
+    void AdaugaClick();
+    void ModificaClick();
+    void StergeClick();
+
+  protected:
+    void done(int result) override;
+
+  private:
+    void ShowError(const std::exception& e);
+
+    store::Store& store_;
+    const CurrentUser& user_;
+    Messages& messages_;
+    QueryGrid* grid_ = nullptr;
+    TFAddCODCL* dialog_ = nullptr;
+    QPushButton* adauga_ = nullptr;
+    QPushButton* modifica_ = nullptr;
+    QPushButton* sterge_ = nullptr;
+    QPushButton* inchide_ = nullptr;
+};
+
+}  // namespace velmora
