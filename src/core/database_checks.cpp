@@ -19,9 +19,9 @@ const store::TableDef& Definition(CheckedTable table) {
 }
 
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                   "abcdefghijklmnopqrstuvwxyz0123456789_") ==
-                                std::string_view::npos;
+    return !name.empty() && name.find_first_not_of(
+                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                "abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
 }
 
 // The select list: record number, then every field of the file, dates as
