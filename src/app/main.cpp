@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "ui/admin_screen.h"
 #include "ui/application_look.h"
+#include "ui/checks_screen.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/progress_dialog.h"
@@ -97,6 +98,16 @@ int main(int argc, char* argv[]) {
                              &QCoreApplication::quit, Qt::QueuedConnection);
         }
         adminScreen->Run();
+    });
+
+    // The database checks ("Verificare baze"), made the same way.
+    std::unique_ptr<velmora::TFVerificari> checksScreen;
+    QObject::connect(&mainWindow, &velmora::TForm3::verificareBazeRequested, [&] {
+        if (!state.store) return;
+        if (!checksScreen)
+            checksScreen = std::make_unique<velmora::TFVerificari>(
+                *state.store, mainWindow.session().user, messages, &mainWindow);
+        checksScreen->ShowChecks();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {
         QWidget* front = QApplication::activeModalWidget();
