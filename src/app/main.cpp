@@ -13,6 +13,7 @@
 #include "ui/admin_screen.h"
 #include "ui/application_look.h"
 #include "ui/checks_screen.h"
+#include "ui/classification_screen.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/progress_dialog.h"
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
     // the program ends. Closing it puts the reloaded constants, options and
     // localities in force.
     std::unique_ptr<velmora::TForm4> adminScreen;
+    std::unique_ptr<velmora::TFClasificare> codesScreen;  // a child of adminScreen: goes first
     QObject::connect(&mainWindow, &velmora::TForm3::administrareRequested, [&] {
         if (!state.store) return;
         if (!adminScreen) {
@@ -93,6 +95,14 @@ int main(int argc, char* argv[]) {
                 state.options = reloaded.options;
                 state.localities = reloaded.localities;
             });
+            // "Coduri clasificare" opens the list of classification codes over it.
+            QObject::connect(
+                adminScreen.get(), &velmora::TForm4::classificationCodesRequested, [&] {
+                    if (!codesScreen)
+                        codesScreen = std::make_unique<velmora::TFClasificare>(
+                            *state.store, mainWindow.session().user, messages, adminScreen.get());
+                    codesScreen->ShowClassificationCodes();
+                });
             // A new server path or local work: the program starts again.
             QObject::connect(adminScreen.get(), &velmora::TForm4::programEndRequested, &app,
                              &QCoreApplication::quit, Qt::QueuedConnection);
