@@ -11,7 +11,9 @@
 // named in one place only.
 #pragma once
 
+#include <array>
 #include <string>
+#include <type_traits>
 
 #include "register/pages.h"
 

@@ -1,7 +1,6 @@
 #include "register/quantity.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/text.h"
 
