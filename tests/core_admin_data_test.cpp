@@ -23,30 +23,16 @@
 #include "core/users.h"
 #include "store/catalogue.h"
 #include "store/store.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::RecordingMessages;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
-
-class ScriptedMessages final : public Messages {
-  public:
-    Answer answer = Answer::Da;
-    struct Shown {
-        std::string title, text;
-        unsigned buttons;
-        MessageKind kind;
-    };
-    std::vector<Shown> shown;
-    Answer Show(const std::string& title, const std::string& text, unsigned buttons,
-                MessageKind kind) override {
-        shown.push_back({title, text, buttons, kind});
-        return answer;
-    }
-};
 
 class RecordingProgress final : public Progress {
   public:
@@ -78,7 +64,7 @@ class AdminDataTest : public ::testing::Test {
     ScopedEnv config{"VELMORA_CONFIG", (root.path() / "config").string()};
     std::unique_ptr<store::Store> store;
     CurrentUser admin = Administrator();
-    ScriptedMessages messages;
+    RecordingMessages messages{Answer::Da};
 
     void SetUp() override {
         fs::create_directories(dataDir);
@@ -140,7 +126,7 @@ TEST_F(AdminDataTest, DeleteLocalityAsksFirst) {
     EXPECT_EQ(none.refusal, (Refusal{kLocalityListField, "Nu aveti ce sterge!"}));
     EXPECT_TRUE(messages.shown.empty());
 
-    messages.answer = Answer::Nu;
+    messages.fallback = Answer::Nu;
     EXPECT_FALSE(DeleteLocality(admin, *store, a, messages).deleted);
     EXPECT_EQ(ListLocalities(admin, *store).size(), 1u);
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -148,7 +134,7 @@ TEST_F(AdminDataTest, DeleteLocalityAsksFirst) {
     EXPECT_EQ(messages.shown[0].text, "Sunteti sigur ca vreti sa stergeti localitatea?");
     EXPECT_EQ(messages.shown[0].buttons, static_cast<unsigned>(kButtonsDaNu));
 
-    messages.answer = Answer::Da;
+    messages.fallback = Answer::Da;
     EXPECT_TRUE(DeleteLocality(admin, *store, a, messages).deleted);
     EXPECT_TRUE(ListLocalities(admin, *store).empty());
 }
@@ -225,14 +211,14 @@ TEST_F(AdminUsersTest, ModifyUserChangesAllButNameAndPassword) {
 TEST_F(AdminUsersTest, DeleteUserAsksWithAWarning) {
     EXPECT_EQ(DeleteUser(admin, *store, std::nullopt, messages).refusal,
               (Refusal{kUserListField, "Nu prea mai aveti ce sterge..."}));
-    messages.answer = Answer::Nu;
+    messages.fallback = Answer::Nu;
     EXPECT_FALSE(DeleteUser(admin, *store, "ION", messages).deleted);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Stergere utilizator");
     EXPECT_EQ(messages.shown[0].text, "Chiar il stergem pe ION?");
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Atentie);
     EXPECT_EQ(messages.shown[0].buttons, static_cast<unsigned>(kButtonsDaNu));
-    messages.answer = Answer::Da;
+    messages.fallback = Answer::Da;
     EXPECT_TRUE(DeleteUser(admin, *store, "ION", messages).deleted);
     ASSERT_EQ(ListUsers(admin, *store).size(), 1u);
     EXPECT_EQ(ListUsers(admin, *store)[0].name, "MARIA");
@@ -240,7 +226,7 @@ TEST_F(AdminUsersTest, DeleteUserAsksWithAWarning) {
 
 TEST_F(AdminUsersTest, SaveWritesTheAdministratorFirstThenTheTableInItsOrder) {
     ASSERT_FALSE(AddUser(admin, *store, {"VASILE", "CASIER", "ci 1", "vs", "100"}));
-    messages.answer = Answer::Da;
+    messages.fallback = Answer::Da;
     ASSERT_TRUE(DeleteUser(admin, *store, "MARIA", messages).deleted);
     SaveUsers(admin, *store);
 
@@ -393,7 +379,7 @@ TEST_F(PathButtonsTest, ClearingTheServerPathAsksAndEndsTheProgram) {
     EXPECT_EQ(tooShort.complaint, (Refusal{kServerPathField, "Nu aveti ce sterge."}));
     EXPECT_TRUE(messages.shown.empty());
 
-    messages.answer = Answer::Nu;
+    messages.fallback = Answer::Nu;
     const PathOutcome declined = ClearServerPath(admin, "/srv/velmora", messages);
     EXPECT_FALSE(declined.endProgram);
     EXPECT_EQ(RegistryRead("SERVER"), "/srv/velmora");
@@ -401,7 +387,7 @@ TEST_F(PathButtonsTest, ClearingTheServerPathAsksAndEndsTheProgram) {
     EXPECT_EQ(messages.shown[0].title, "Stergere cale server");
     EXPECT_EQ(messages.shown[0].text, "Doriti sa va deconectati de la server?");
 
-    messages.answer = Answer::Da;
+    messages.fallback = Answer::Da;
     const PathOutcome cleared = ClearServerPath(admin, "/srv/velmora", messages);
     EXPECT_EQ(RegistryRead("SERVER"), "");
     EXPECT_TRUE(cleared.endProgram);
@@ -457,7 +443,7 @@ TEST_F(PathButtonsTest, ClearingTheBackupPathShowsADash) {
     EXPECT_EQ(ShownBackupPath(admin), "/backup");
     EXPECT_EQ(ClearBackupPath(admin, " - ", messages).complaint,
               (Refusal{kBackupPathField, "Nu aveti ce sterge."}));
-    messages.answer = Answer::Da;
+    messages.fallback = Answer::Da;
     const PathOutcome cleared = ClearBackupPath(admin, "/backup", messages);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Stergere cale salvari");

@@ -6,36 +6,15 @@
 
 #include "core/counters.h"
 #include "core/startup.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
+using testing_support::RecordingMessages;
+using testing_support::SilentStartupView;
 using testing_support::TempDir;
-
-class NoView : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
-
-struct ShownMessage {
-    std::string title;
-    std::string text;
-    unsigned buttons;
-    MessageKind kind;
-};
-
-class ScriptedMessages : public Messages {
-  public:
-    Answer answer = Answer::Da;
-    std::vector<ShownMessage> shown;
-    Answer Show(const std::string& title, const std::string& text, unsigned buttons,
-                MessageKind kind) override {
-        shown.push_back({title, text, buttons, kind});
-        return answer;
-    }
-};
 
 class RecordedComplaint : public Complaint {
   public:
@@ -52,7 +31,7 @@ CurrentUser User(Role role) {
 class ClassificationCodesTest : public testing::Test {
   protected:
     void SetUp() override {
-        NoView view;
+        SilentStartupView view;
         PrepareLocalDataDir(db, view);
     }
     std::int64_t Count(const std::string& sql, const store::Params& params = {}) {
@@ -196,7 +175,7 @@ TEST_F(ClassificationCodesTest, ModifyRefusedLeavesEverythingAsItWas) {
 TEST_F(ClassificationCodesTest, DeleteRefusesSeededCodesAndAsksForOthers) {
     const std::int64_t id = AddClassificationCode(db, admin, {"Taxa firma", "1", "2"});
     ASSERT_EQ(id, 13);
-    ScriptedMessages messages;
+    RecordingMessages messages{Answer::Da};
 
     EXPECT_FALSE(DeleteClassificationCode(db, admin, 12, messages));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -206,7 +185,7 @@ TEST_F(ClassificationCodesTest, DeleteRefusesSeededCodesAndAsksForOthers) {
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Eroare);
     EXPECT_EQ(Count("SELECT Count(*) FROM CodCL"), 13);
 
-    messages.answer = Answer::Nu;
+    messages.fallback = Answer::Nu;
     EXPECT_FALSE(DeleteClassificationCode(db, admin, id, messages));
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].title, "Stergere creanta");
@@ -214,7 +193,7 @@ TEST_F(ClassificationCodesTest, DeleteRefusesSeededCodesAndAsksForOthers) {
     EXPECT_EQ(messages.shown[1].buttons, kButtonsDaNu);
     EXPECT_EQ(Count("SELECT Count(*) FROM CodCL"), 13);
 
-    messages.answer = Answer::Da;
+    messages.fallback = Answer::Da;
     EXPECT_TRUE(DeleteClassificationCode(db, admin, id, messages));
     EXPECT_EQ(Count("SELECT Count(*) FROM CodCL WHERE IDCOD=?", {id}), 0);
     store::Store reopened(dir.path());
@@ -222,7 +201,7 @@ TEST_F(ClassificationCodesTest, DeleteRefusesSeededCodesAndAsksForOthers) {
 }
 
 TEST_F(ClassificationCodesTest, EveryEntryPointRequiresTheAdministrator) {
-    ScriptedMessages messages;
+    RecordingMessages messages{Answer::Da};
     for (Role role : {Role::OperatorDeRol, Role::Casier, Role::Necunoscut}) {
         const CurrentUser user = User(role);
         CodeInput input{"Taxa", "1", "2"};

@@ -5,23 +5,19 @@
 #include <vector>
 
 #include "core/startup.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
+using testing_support::SilentStartupView;
 using testing_support::TempDir;
-
-class NoView : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
 
 class DatabaseChecksTest : public testing::Test {
   protected:
     void SetUp() override {
-        NoView view;
+        SilentStartupView view;
         PrepareLocalDataDir(db, view);
         AddDebt("12", "Vapoare", "2011-03-31");
         AddDebt("12", "Vapoare", "2011-04-01");

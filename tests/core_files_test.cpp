@@ -8,21 +8,18 @@
 #include <string>
 
 #include "core/resources.h"
+#include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 
 void Touch(const fs::path& p, const std::string& content = "x") {
     std::ofstream(p) << content;
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class TempFileNameTest : public testing::Test {
@@ -116,7 +113,7 @@ TEST(WriteResourceToFile, WritesTheResourceByteForByte) {
     const fs::path target = root.path() / "ListPlat.xls";
     Touch(target, "an older, longer model that must be replaced entirely ...........");
     ASSERT_TRUE(WriteResourceToFile("ListPlat", "XLS", target));
-    EXPECT_EQ(Slurp(target), std::string(*data));
+    EXPECT_EQ(ReadFileBytes(target), std::string(*data));
     EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(WriteResourceToFile("ListPlat", "XLS", root.path() / "missing" / "ListPlat.xls"));
 }

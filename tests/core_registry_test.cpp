@@ -6,19 +6,16 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class RegistryTest : public testing::Test {
   protected:
@@ -32,7 +29,7 @@ TEST_F(RegistryTest, KeyIsAnIniFileUnderTheUsersConfigFolder) {
     EXPECT_EQ(RegistryRead("SERVER"), "");
     RegistryWrite("SERVER", "/srv/velmora/Data");
     const fs::path file = root.path() / "home" / ".config" / "Cardevo" / "48.ini";
-    EXPECT_EQ(Slurp(file), "[Values]\r\nSERVER=/srv/velmora/Data\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[Values]\r\nSERVER=/srv/velmora/Data\r\n");
     EXPECT_EQ(RegistryRead("server"), "/srv/velmora/Data");
     EXPECT_EQ(RegistryRead("CALESALVARI"), "");
 }

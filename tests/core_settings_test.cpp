@@ -10,22 +10,16 @@
 #include <stdexcept>
 
 #include "core/settings_file.h"
+#include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
 using testing_support::TempDir;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& p, const std::string& content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
+using testing_support::WriteFileBytes;
 
 // A settings file as another program left it: comments, blank lines, mixed
 // line endings, odd spacing and no line break at the end.
@@ -124,20 +118,20 @@ TEST_F(SettingsFileTest, MissingFileReadsEmptyAndIsNotCreatedByReading) {
 
 TEST_F(SettingsFileTest, WriteCreatesTheFileAndReadFindsIt) {
     SettingsWrite(dir.path(), "Server", "PREVIEWL", "DA");
-    EXPECT_EQ(Slurp(file()), "[Server]\r\nPREVIEWL=DA\r\n");
+    EXPECT_EQ(ReadFileBytes(file()), "[Server]\r\nPREVIEWL=DA\r\n");
     EXPECT_EQ(SettingsRead(dir.path(), "SERVER", "previewl"), "DA");
 }
 
 TEST_F(SettingsFileTest, FileNameMatchesWithoutRegardToCase) {
-    Put(dir.path() / "VELMORA.SET", "[SERVER]\r\nIDGOS=5\r\n");
+    WriteFileBytes(dir.path() / "VELMORA.SET", "[SERVER]\r\nIDGOS=5\r\n");
     EXPECT_EQ(SettingsRead(dir.path(), "SERVER", "IDGOS"), "5");
     SettingsWrite(dir.path(), "SERVER", "IDGOS", "6");
-    EXPECT_EQ(Slurp(dir.path() / "VELMORA.SET"), "[SERVER]\r\nIDGOS=6\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.path() / "VELMORA.SET"), "[SERVER]\r\nIDGOS=6\r\n");
     EXPECT_FALSE(fs::exists(file()));
 }
 
 TEST_F(SettingsFileTest, WriteKeepsTheRestOfTheFileAndItsInode) {
-    Put(file(), kMixed);
+    WriteFileBytes(file(), kMixed);
     struct stat before {};
     ASSERT_EQ(::stat(file().c_str(), &before), 0);
     SettingsWrite(dir.path(), "SERVER", "IDGOS", "1234567");  // longer
@@ -147,18 +141,18 @@ TEST_F(SettingsFileTest, WriteKeepsTheRestOfTheFileAndItsInode) {
     EXPECT_EQ(before.st_ino, after.st_ino);
     std::string expected = kMixed;
     expected.replace(expected.find("IDGOS=12"), 8, "IDGOS=9");
-    EXPECT_EQ(Slurp(file()), expected);
+    EXPECT_EQ(ReadFileBytes(file()), expected);
 }
 
 TEST_F(SettingsFileTest, UpdateThatThrowsLeavesTheFileAsItWas) {
-    Put(file(), kMixed);
+    WriteFileBytes(file(), kMixed);
     EXPECT_THROW(SettingsUpdate(dir.path(),
                                 [](IniFile& ini) {
                                     ini.Write("SERVER", "IDGOS", "99");
                                     throw std::runtime_error("stop");
                                 }),
                  std::runtime_error);
-    EXPECT_EQ(Slurp(file()), kMixed);
+    EXPECT_EQ(ReadFileBytes(file()), kMixed);
 }
 
 TEST_F(SettingsFileTest, ErrorsNameTheFile) {
@@ -195,21 +189,21 @@ class HeldLock {
 };
 
 TEST_F(SettingsFileTest, WriteWaitsForAnotherHoldersLock) {
-    Put(file(), "[SERVER]\r\nIDGOS=1\r\n");
+    WriteFileBytes(file(), "[SERVER]\r\nIDGOS=1\r\n");
     std::future<void> writing;
     {
         HeldLock reader(file(), F_RDLCK);
         writing = std::async(std::launch::async,
                              [&] { SettingsWrite(dir.path(), "SERVER", "IDGOS", "2"); });
         EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-        EXPECT_EQ(Slurp(file()), "[SERVER]\r\nIDGOS=1\r\n");
+        EXPECT_EQ(ReadFileBytes(file()), "[SERVER]\r\nIDGOS=1\r\n");
     }
     writing.get();
     EXPECT_EQ(SettingsRead(dir.path(), "SERVER", "IDGOS"), "2");
 }
 
 TEST_F(SettingsFileTest, ReadWaitsWhileAWriterHoldsTheFile) {
-    Put(file(), "[SERVER]\r\nIDGOS=1\r\n");
+    WriteFileBytes(file(), "[SERVER]\r\nIDGOS=1\r\n");
     std::future<std::string> reading;
     {
         HeldLock writer(file(), F_WRLCK);

@@ -6,39 +6,18 @@
 #include <vector>
 
 #include "core/users.h"
+#include "support/fakes.h"
+#include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::RecordingMessages;
 using testing_support::TempDir;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& p, const std::string& content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-struct Shown {
-    std::string title;
-    std::string text;
-    unsigned buttons;
-    MessageKind kind;
-};
-
-class RecordingMessages final : public Messages {
-  public:
-    Answer Show(const std::string& title, const std::string& text, unsigned buttons,
-                MessageKind kind) override {
-        shown.push_back({title, text, buttons, kind});
-        return Answer::Ok;
-    }
-    std::vector<Shown> shown;
-};
+using testing_support::WriteFileBytes;
 
 // A record of s.mpg written byte by byte as the older program wrote it.
 std::string RawRecord(const std::string& name, const std::string& password, unsigned char role,
@@ -147,7 +126,7 @@ TEST_F(UsersTest, RefusesADamagedFileNamingIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Put(UserFile(), c.bytes);
+        WriteFileBytes(UserFile(), c.bytes);
         try {
             ReadUserFile(dir.path());
             ADD_FAILURE() << "no error";
@@ -157,7 +136,7 @@ TEST_F(UsersTest, RefusesADamagedFileNamingIt) {
         }
         EXPECT_THROW(LogIn("ADMIN", "581"), std::runtime_error);
         EXPECT_FALSE(user.loggedIn());
-        EXPECT_EQ(Slurp(UserFile()), c.bytes);
+        EXPECT_EQ(ReadFileBytes(UserFile()), c.bytes);
     }
 }
 
@@ -166,7 +145,7 @@ TEST_F(UsersTest, AMissingFileCannotBeRead) {
 }
 
 TEST_F(UsersTest, FindsTheUserFileWithoutRegardToCase) {
-    Put(dir.path() / "S.MPG", RawRecord("ION", "P", 2, ""));
+    WriteFileBytes(dir.path() / "S.MPG", RawRecord("ION", "P", 2, ""));
     EXPECT_TRUE(LogIn("ION", "P").loggedIn);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(fs::exists(UserFile()));
@@ -235,7 +214,7 @@ TEST_F(UsersTest, FirstStartLogsAnyoneInAsAdminAndCreatesOneHashedRecord) {
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Informatie);
     EXPECT_EQ(messages.shown[0].buttons, static_cast<unsigned>(kButtonsOk));
 
-    const std::string bytes = Slurp(UserFile());
+    const std::string bytes = ReadFileBytes(UserFile());
     ASSERT_EQ(bytes.size(), 100u);
     EXPECT_EQ(bytes.find("581"), std::string::npos);
     const UserRecord admin = DecodeUserRecord(bytes);
@@ -248,12 +227,12 @@ TEST_F(UsersTest, FirstStartLogsAnyoneInAsAdminAndCreatesOneHashedRecord) {
     EXPECT_TRUE(LogIn("ADMIN", "581").loggedIn);
     EXPECT_FALSE(LogIn("ADMIN", "582").firstStart);
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(Slurp(UserFile()), bytes);
+    EXPECT_EQ(ReadFileBytes(UserFile()), bytes);
 }
 
 TEST_F(UsersTest, FirstStartPasswordComesFromTheSettings) {
     EXPECT_EQ(FirstStartPassword(dir.path()), "581");
-    Put(dir.path() / "Velmora.set", "[SERVER]\r\nFIRSTPASS=7Q2K\r\n");
+    WriteFileBytes(dir.path() / "Velmora.set", "[SERVER]\r\nFIRSTPASS=7Q2K\r\n");
     EXPECT_EQ(FirstStartPassword(dir.path()), "7Q2K");
 
     EXPECT_TRUE(LogIn("X", "Y").firstStart);
@@ -262,7 +241,7 @@ TEST_F(UsersTest, FirstStartPasswordComesFromTheSettings) {
               "Numele este ADMIN si parola este 7Q2K.\rPuteti modifica parola de la Utilitare > "
               "Contul meu");
     EXPECT_EQ(user.password, "7Q2K");
-    EXPECT_EQ(Slurp(UserFile()).find("7Q2K"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(UserFile()).find("7Q2K"), std::string::npos);
     EXPECT_FALSE(LogIn("ADMIN", "581").loggedIn);
     EXPECT_TRUE(LogIn("ADMIN", "7Q2K").loggedIn);
 }
@@ -278,7 +257,7 @@ TEST_F(UsersTest, LoginMatchesNameAndPasswordExactlyAndTheLaterRecordWins) {
                                   {"ANA", HashPassword("X"), Role::Necunoscut, ""},
                                   {"MARIA", "", Role::Casier, "M1"},
                               });
-    const std::string before = Slurp(UserFile());
+    const std::string before = ReadFileBytes(UserFile());
     const struct {
         const char* name;
         const char* password;
@@ -303,7 +282,7 @@ TEST_F(UsersTest, LoginMatchesNameAndPasswordExactlyAndTheLaterRecordWins) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.password);
         // MARIA's clear empty password is rewritten by her first login; start each case afresh.
-        Put(UserFile(), before);
+        WriteFileBytes(UserFile(), before);
         const LoginOutcome outcome = LogIn(c.name, c.password);
         EXPECT_EQ(outcome.loggedIn, c.role != Role::Necunoscut);
         EXPECT_FALSE(outcome.firstStart);
@@ -319,16 +298,16 @@ TEST_F(UsersTest, AClearPasswordIsAcceptedOnceAndRewrittenHashedInPlace) {
     const std::string anaClear = RawRecord("ANA", "PAROLA", 1, "AB 1");
     const std::string mariaClear = RawRecord("MARIA", "", 2, "");
     const std::string admin = EncodeUserRecord({"ADMIN", HashPassword("581"), Role::Admin, ""});
-    Put(UserFile(), admin + anaClear + mariaClear);
+    WriteFileBytes(UserFile(), admin + anaClear + mariaClear);
 
     // A wrong password changes nothing.
     EXPECT_FALSE(LogIn("ANA", "PAROLX").loggedIn);
-    EXPECT_EQ(Slurp(UserFile()), admin + anaClear + mariaClear);
+    EXPECT_EQ(ReadFileBytes(UserFile()), admin + anaClear + mariaClear);
 
     EXPECT_TRUE(LogIn("ANA", "PAROLA").loggedIn);
     EXPECT_EQ(user.role, Role::OperatorDeRol);
     EXPECT_EQ(user.identity, "AB 1");
-    const std::string bytes = Slurp(UserFile());
+    const std::string bytes = ReadFileBytes(UserFile());
     ASSERT_EQ(bytes.size(), 300u);
     EXPECT_EQ(bytes.find("PAROLA"), std::string::npos);
     EXPECT_EQ(bytes.substr(0, 100), admin);
@@ -341,7 +320,7 @@ TEST_F(UsersTest, AClearPasswordIsAcceptedOnceAndRewrittenHashedInPlace) {
 
     // From now on the hash is what is compared.
     EXPECT_TRUE(LogIn("ANA", "PAROLA").loggedIn);
-    EXPECT_EQ(Slurp(UserFile()), bytes);
+    EXPECT_EQ(ReadFileBytes(UserFile()), bytes);
 
     // A new user's empty password logs in empty and is hashed the same way.
     EXPECT_TRUE(LogIn("MARIA", "").loggedIn);
@@ -366,7 +345,7 @@ TEST_F(UsersTest, ChangeOwnAccountRewritesTheFirstMatchingRecordHashed) {
     WriteUserFile(dir.path(), {{"ADMIN", HashPassword("581"), Role::Admin, ""},
                                {"ION", HashPassword("P"), Role::Casier, "OLD"},
                                {"ION", HashPassword("P"), Role::OperatorDeRol, "LATER"}});
-    const std::string before = Slurp(UserFile());
+    const std::string before = ReadFileBytes(UserFile());
     ASSERT_TRUE(LogIn("ION", "P").loggedIn);
     ASSERT_EQ(user.role, Role::OperatorDeRol);
 
@@ -378,7 +357,7 @@ TEST_F(UsersTest, ChangeOwnAccountRewritesTheFirstMatchingRecordHashed) {
     EXPECT_EQ(user.password, "SECRETA");
     EXPECT_EQ(user.identity, "CI 987");
 
-    const std::string bytes = Slurp(UserFile());
+    const std::string bytes = ReadFileBytes(UserFile());
     EXPECT_EQ(bytes.find("SECRETA"), std::string::npos);
     EXPECT_EQ(bytes.substr(0, 100), before.substr(0, 100));
     EXPECT_EQ(bytes.substr(200), before.substr(200));
@@ -396,7 +375,7 @@ TEST_F(UsersTest, ChangeOwnAccountRewritesTheFirstMatchingRecordHashed) {
 TEST_F(UsersTest, ChangeOwnAccountWithoutAMatchingRecordChangesNothing) {
     ASSERT_TRUE(LogIn("A", "B").firstStart);
     WriteUserFile(dir.path(), {{"ADMIN", HashPassword("ALTA"), Role::Admin, ""}});
-    const std::string before = Slurp(UserFile());
+    const std::string before = ReadFileBytes(UserFile());
     messages.shown.clear();
 
     EXPECT_FALSE(ChangeOwnAccount(dir.path(), user, "NOUA", "X", messages));
@@ -404,7 +383,7 @@ TEST_F(UsersTest, ChangeOwnAccountWithoutAMatchingRecordChangesNothing) {
     EXPECT_EQ(messages.shown[0].title, "Schimbare cont");
     EXPECT_EQ(messages.shown[0].text, "Modificarile nu pot fi memorate!");
     EXPECT_EQ(messages.shown[0].kind, MessageKind::Eroare);
-    EXPECT_EQ(Slurp(UserFile()), before);
+    EXPECT_EQ(ReadFileBytes(UserFile()), before);
     EXPECT_EQ(user.password, "581");
 }
 

@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/settings_file.h"
 #include "store/catalogue.h"
+#include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
@@ -21,36 +22,16 @@ namespace {
 using store::Value;
 using ::testing::ElementsAre;
 using testing_support::ReadFileBytes;
+using testing_support::RecordingMessages;
 using testing_support::RunPython;
 using testing_support::ScopedEnv;
 using testing_support::ScratchDir;
-
-class NullView final : public StartupView {
-  public:
-    void SetStatus(const std::string& s) override { statuses.push_back(s); }
-    void Advance(int by) override { progress += by; }
-    std::vector<std::string> statuses;
-    int progress = 0;
-};
-
-class RecordingMessages final : public Messages {
-  public:
-    Answer Show(const std::string& title, const std::string& text, unsigned,
-                MessageKind kind) override {
-        shown.push_back({title, text, kind});
-        return Answer::Ok;
-    }
-    struct Shown {
-        std::string title, text;
-        MessageKind kind;
-    };
-    std::vector<Shown> shown;
-};
+using testing_support::SilentStartupView;
 
 class StartupTest : public ::testing::Test {
   protected:
     ScratchDir dir;
-    NullView view;
+    SilentStartupView view;
     store::Store& Prepared() {
         store_ = std::make_unique<store::Store>(dir.path());
         PrepareLocalDataDir(*store_, view);
@@ -206,7 +187,7 @@ class LoadingSequenceTest : public ::testing::Test {
     ScratchDir home, config, server;
     ScopedEnv configEnv{"VELMORA_CONFIG", config.path().string()};
     RecordingMessages messages;
-    NullView view;
+    SilentStartupView view;
 
     AppState State() {
         AppState state;

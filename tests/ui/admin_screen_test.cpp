@@ -21,6 +21,7 @@
 
 #include "core/startup.h"
 #include "core/users.h"
+#include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/balloon.h"
@@ -35,34 +36,17 @@ namespace velmora {
 namespace {
 
 using testing_support::ReadFileBytes;
+using testing_support::RecordingMessages;
 using testing_support::ScopedEnv;
+using testing_support::SilentStartupView;
 using testing_support::TempDir;
-
-class NullView final : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
-
-class RecordingMessages final : public Messages {
-  public:
-    Answer Show(const std::string& title, const std::string& text, unsigned, MessageKind) override {
-        shown.push_back({title, text});
-        return answer;
-    }
-    struct Shown {
-        std::string title, text;
-    };
-    std::vector<Shown> shown;
-    Answer answer = Answer::Da;
-};
 
 class AdminScreenTest : public ::testing::Test {
   protected:
     AdminScreenTest() : config_("VELMORA_CONFIG", (home_.path() / "config").string()) {
         std::filesystem::create_directories(dataDir());
         store_ = std::make_unique<store::Store>(dataDir());
-        NullView view;
+        SilentStartupView view;
         PrepareLocalDataDir(*store_, view);
         user_.name = "ADMIN";
         user_.role = Role::Admin;
@@ -83,7 +67,7 @@ class AdminScreenTest : public ::testing::Test {
     ScopedEnv config_;
     std::unique_ptr<store::Store> store_;
     CurrentUser user_;
-    RecordingMessages messages_;
+    RecordingMessages messages_{Answer::Da};
     SilentProgress progress_;
 };
 

@@ -7,30 +7,19 @@
 #include <QTest>
 
 #include "core/startup.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
-class NoView : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
-
-class RecordedMessages : public Messages {
-  public:
-    std::vector<std::string> texts;
-    Answer Show(const std::string&, const std::string& text, unsigned, MessageKind) override {
-        texts.push_back(text);
-        return Answer::Ok;
-    }
-};
+using testing_support::RecordingMessages;
+using testing_support::SilentStartupView;
 
 class ChecksScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        NoView view;
+        SilentStartupView view;
         PrepareLocalDataDir(db, view);
         std::int64_t id = 0;
         for (const char* rol : {"12", "5", "5", "7"})
@@ -75,7 +64,7 @@ class ChecksScreenTest : public ::testing::Test {
     testing_support::TempDir dir;
     store::Store db{dir.path()};
     CurrentUser admin{"ADMIN", "", Role::Admin, ""};
-    RecordedMessages messages;
+    RecordingMessages messages;
     TFVerificari screen{db, admin, messages};
 };
 
@@ -97,7 +86,7 @@ TEST_F(ChecksScreenTest, DelDeletesTheCurrentRowAtOnce) {
     screen.OpenTable(CheckedTable::SoldCalc);
     screen.tableGrid()->SelectRow(1);
     QTest::keyClick(screen.tableGrid(), Qt::Key_Delete);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.Texts().empty());
     EXPECT_EQ(Column(screen.tableGrid(), "RECNO"), (std::vector<std::string>{"1", "3", "4"}));
     store::Store reopened(dir.path());
     EXPECT_EQ(store::ToInt(reopened.scalar("SELECT Count(*) FROM SoldCalc")), 3);
@@ -127,8 +116,8 @@ TEST_F(ChecksScreenTest, APendingEditIsPostedBeforeSwitchingOrCancelledWhenRefus
     QTest::mouseClick(screen.datoriiButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(StoredSum(1), "77");
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find("SUMA"), std::string::npos);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("SUMA"), std::string::npos);
 }
 
 TEST_F(ChecksScreenTest, DuplicatesAreListedBelow) {
@@ -143,11 +132,11 @@ TEST(ChecksScreen, RefusedToAClerk) {
     testing_support::TempDir dir;
     store::Store db{dir.path()};
     CurrentUser clerk{"ANA", "", Role::Casier, ""};
-    RecordedMessages messages;
+    RecordingMessages messages;
     TFVerificari screen{db, clerk, messages};
     screen.ShowChecks();
     EXPECT_FALSE(screen.isVisible());
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Nu aveti treaba aici."});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Nu aveti treaba aici."});
 }
 
 }  // namespace

@@ -8,32 +8,20 @@
 #include <functional>
 
 #include "core/startup.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/balloon.h"
 
 namespace velmora {
 namespace {
 
-class NoView : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
-
-class RecordedMessages : public Messages {
-  public:
-    Answer answer = Answer::Da;
-    std::vector<std::string> texts;
-    Answer Show(const std::string& title, const std::string& text, unsigned, MessageKind) override {
-        texts.push_back(title + ": " + text);
-        return answer;
-    }
-};
+using testing_support::RecordingMessages;
+using testing_support::SilentStartupView;
 
 class ClassificationScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        NoView view;
+        SilentStartupView view;
         PrepareLocalDataDir(db, view);
         screen.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
@@ -66,7 +54,7 @@ class ClassificationScreenTest : public ::testing::Test {
     testing_support::TempDir dir;
     store::Store db{dir.path()};
     CurrentUser admin{"ADMIN", "", Role::Admin, ""};
-    RecordedMessages messages;
+    RecordingMessages messages{Answer::Da};
     TFClasificare screen{db, admin, messages};
 };
 
@@ -146,8 +134,9 @@ TEST_F(ClassificationScreenTest, EnterOnTheListModifiesTheAccountsNotTheName) {
 TEST_F(ClassificationScreenTest, DeletingASeededCodeIsRefused) {
     ASSERT_TRUE(screen.grid()->SelectId(std::int64_t{12}));
     QTest::mouseClick(screen.stergeButton(), Qt::LeftButton);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{
-                                  "Stergere creanta: Nu aveti voie sa stergeti aceasta creanta!"});
+    EXPECT_EQ(
+        messages.Lines(": "),
+        std::vector<std::string>{"Stergere creanta: Nu aveti voie sa stergeti aceasta creanta!"});
     EXPECT_EQ(screen.grid()->RowCount(), 12);
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/startup.h"
 #include "core/users.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/account_dialog.h"
 #include "ui/balloon.h"
@@ -27,23 +28,9 @@
 namespace velmora {
 namespace {
 
+using testing_support::RecordingMessages;
+using testing_support::SilentStartupView;
 using testing_support::TempDir;
-
-class QuietView final : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
-
-// Answers every message with OK and keeps what was shown.
-class RecordingMessages final : public Messages {
-  public:
-    Answer Show(const std::string& title, const std::string& text, unsigned, MessageKind) override {
-        shown.push_back(title + "|" + text);
-        return Answer::Ok;
-    }
-    std::vector<std::string> shown;
-};
 
 void CloseBalloon() {
     if (Balloon* balloon = Balloon::current()) balloon->close();
@@ -62,7 +49,7 @@ class MainWindowLogin : public ::testing::Test {
         state.paths.localDataDir = dir.path();
         state.paths.dataDir = dir.path();
         state.store = std::make_unique<store::Store>(dir.path());
-        QuietView view;
+        SilentStartupView view;
         state.localities = PrepareLocalDataDir(*state.store, view);
 
         window = std::make_unique<TForm3>();
@@ -116,7 +103,7 @@ TEST_F(MainWindowLogin, FirstStartLogsAnyNameInAsAdminAfterTheFirstStartMessage)
     LogIn("oricine", "ceva");
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0],
+    EXPECT_EQ(messages.Lines("|")[0],
               "PRIMA PORNIRE|Numele este ADMIN si parola este 581.\r"
               "Puteti modifica parola de la Utilitare > Contul meu");
     EXPECT_TRUE(OnMenuPanel());
@@ -401,7 +388,7 @@ TEST_F(OwnAccount, SavesTheNewPasswordAndIdentityOfTheCurrentUser) {
     });
 
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Schimbare cont|Modificarile au fost memorate cu succes!");
+    EXPECT_EQ(messages.Lines("|")[0], "Schimbare cont|Modificarile au fost memorate cu succes!");
     QTest::mouseClick(window->button(MainButton::Iesire), Qt::LeftButton);
     LogIn("ION", "VECHE");
     EXPECT_TRUE(OnLoginPanel());
