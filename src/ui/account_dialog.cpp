@@ -1,12 +1,12 @@
 #include "ui/account_dialog.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/balloon.h"
+#include "ui/components/dialog_buttons.h"
 #include "ui/components/upper_edit.h"
 
 namespace velmora {
@@ -23,12 +23,9 @@ UpperEdit* MakeInput(QWidget* parent, const char* name, bool masked) {
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* text, const char* name) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+void StyleButton(QPushButton* button, const char* name) {
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
     button->setMinimumSize(110, 32);
-    return button;
 }
 
 }  // namespace
@@ -48,8 +45,12 @@ TForm5::TForm5(QWidget* parent) : DialogBase(parent) {
     password_ = MakeInput(this, "parolaNoua", true);
     again_ = MakeInput(this, "verificaParola", true);
     identity_ = MakeInput(this, "legitimatia", false);
-    save_ = MakeButton(this, "Memoreaza", "memoreaza");
-    cancel_ = MakeButton(this, "Renunt", "renunt");
+    const SaveCancelButtons buttons =
+        MakeSaveCancelButtons(QStringLiteral("Memoreaza"), QStringLiteral("Renunt"));
+    save_ = buttons.save;
+    cancel_ = buttons.cancel;
+    StyleButton(save_, "memoreaza");
+    StyleButton(cancel_, "renunt");
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -59,17 +60,12 @@ TForm5::TForm5(QWidget* parent) : DialogBase(parent) {
     form->addRow(QStringLiteral("Verifica parola"), again_);
     form->addRow(QStringLiteral("Legitimatia"), identity_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save_);
-    buttons->addWidget(cancel_);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(14);
     layout->addWidget(userName_);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(save_, &QPushButton::clicked, this, &TForm5::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

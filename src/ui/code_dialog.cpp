@@ -1,8 +1,9 @@
 #include "ui/code_dialog.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "ui/components/dialog_buttons.h"
 
 namespace velmora {
 
@@ -30,23 +31,19 @@ TFAddCODCL::TFAddCODCL(store::Store& store, const CurrentUser& user, QWidget* pa
     natural_->setMinimumWidth(natural_->fontMetrics().averageCharWidth() * 30);
     legal_->setMinimumWidth(legal_->fontMetrics().averageCharWidth() * 30);
 
-    memoreaza_ = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    renunt_ = new QPushButton(QStringLiteral("&Renunt"), this);
-    memoreaza_->setAutoDefault(false);
-    renunt_->setAutoDefault(false);
+    const SaveCancelButtons buttons =
+        MakeSaveCancelButtons(QStringLiteral("&Memoreaza"), QStringLiteral("&Renunt"));
+    memoreaza_ = buttons.save;
+    renunt_ = buttons.cancel;
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Denumirea creantei"), name_);
     form->addRow(QStringLiteral("Cont P.Fizica"), natural_);
     form->addRow(QStringLiteral("Cont P.Juridica"), legal_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(memoreaza_);
-    buttons->addWidget(renunt_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(natural_, &QLineEdit::textEdited, this, &TFAddCODCL::EditCodCLFEdited);
     connect(memoreaza_, &QPushButton::clicked, this, &TFAddCODCL::MemoreazaClick);

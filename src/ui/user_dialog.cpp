@@ -2,10 +2,10 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/dialog_buttons.h"
 #include "ui/components/number_edit.h"
 #include "ui/components/query_combo.h"
 #include "ui/components/upper_edit.h"
@@ -47,19 +47,14 @@ TFAddUser::TFAddUser(QWidget* parent) : DialogBase(parent) {
     receiptForm->addRow(QStringLiteral("Seria"), series_);
     receiptForm->addRow(QStringLiteral("De la nr."), number_);
 
-    save_ = new QPushButton(QStringLiteral("&Memoreaza"));
-    cancel_ = new QPushButton(QStringLiteral("Renunt"));
-    save_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save_);
-    buttons->addWidget(cancel_);
+    const SaveCancelButtons buttons = MakeSaveCancelButtons();
+    save_ = buttons.save;
+    cancel_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(receipts);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(save_, &QPushButton::clicked, this, &TFAddUser::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

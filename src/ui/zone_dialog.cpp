@@ -1,12 +1,12 @@
 #include "ui/zone_dialog.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/constants_catalogue.h"
+#include "ui/components/dialog_buttons.h"
 #include "ui/components/query_combo.h"
 
 namespace velmora {
@@ -37,18 +37,13 @@ TAddZonaF::TAddZonaF(QWidget* parent) : DialogBase(parent) {
     form->addRow(QStringLiteral("Zona"), zone_);
     form->addRow(QStringLiteral("Rangul"), rank_);
 
-    save_ = new QPushButton(QStringLiteral("&Memoreaza"));
-    cancel_ = new QPushButton(QStringLiteral("Renunt"));
-    save_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save_);
-    buttons->addWidget(cancel_);
+    const SaveCancelButtons buttons = MakeSaveCancelButtons();
+    save_ = buttons.save;
+    cancel_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(save_, &QPushButton::clicked, this, &TAddZonaF::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
