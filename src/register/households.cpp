@@ -7,7 +7,7 @@
 #include "core/localities.h"
 #include "core/text.h"
 #include "core/validation.h"
-#include "register/household_page_rows.h"
+#include "register/pages.h"
 
 namespace velmora {
 namespace {
@@ -372,7 +372,7 @@ HouseholdOutcome AddHousehold(store::Store& store, Household typed,
         store.exec(std::string("INSERT INTO Gospodar (") + kHouseholdColumns +
                        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    params);
-        InsertEmptyPageRows(store, typed.idgos);
+        InsertDefaultPages(store, typed.idgos);
     });
     if (std::find(localities.begin(), localities.end(), typed.satul) == localities.end()) {
         AddLocalityIfNew(localities, typed.satul);
