@@ -11,6 +11,7 @@
 #include "core/localities.h"
 #include "core/startup.h"
 #include "store/catalogue.h"
+#include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
@@ -18,36 +19,9 @@ namespace velmora {
 namespace {
 
 using testing_support::ReadFileBytes;
+using testing_support::RecordingMessages;
+using testing_support::SilentStartupView;
 using testing_support::TempDir;
-
-class NoView : public StartupView {
-  public:
-    void SetStatus(const std::string&) override {}
-    void Advance(int) override {}
-};
-
-// Answers the message dialog from a script and records what it was shown.
-class ScriptedMessages : public Messages {
-  public:
-    struct Shown {
-        std::string title;
-        std::string text;
-        MessageKind kind;
-    };
-    explicit ScriptedMessages(std::deque<Answer> answers) : answers_(std::move(answers)) {}
-    Answer Show(const std::string& title, const std::string& text, unsigned,
-                MessageKind kind) override {
-        shown.push_back({title, text, kind});
-        if (answers_.empty()) return Answer::Ok;
-        Answer a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    std::vector<Shown> shown;
-
-  private:
-    std::deque<Answer> answers_;
-};
 
 class RecordingProgress : public Progress {
   public:
@@ -137,7 +111,7 @@ TEST(RegisterFilterTest, QueryBindsEveryValueAndOrdersByLocalityNameRol) {
 class HouseholdsTest : public testing::Test {
   protected:
     void SetUp() override {
-        NoView view;
+        SilentStartupView view;
         PrepareLocalDataDir(db, view);
     }
 
@@ -478,7 +452,7 @@ class HouseholdDeleteTest : public HouseholdsTest {
 };
 
 TEST_F(HouseholdDeleteTest, FourQuestionsInOrderThenTheWholeCascade) {
-    ScriptedMessages messages({Answer::Da, Answer::Da, Answer::Da, Answer::Da});
+    RecordingMessages messages({Answer::Da, Answer::Da, Answer::Da, Answer::Da});
     const HouseholdDeleteOutcome outcome = DeleteHousehold(db, view, messages, progress);
     ASSERT_TRUE(outcome.deleted);
     EXPECT_EQ(outcome.next, first);
@@ -519,7 +493,7 @@ TEST_F(HouseholdDeleteTest, ANuStopsWithoutWritingAndOnlyTheLastOneIsAnswered) {
         SCOPED_TRACE(declined);
         std::deque<Answer> answers(static_cast<std::size_t>(declined), Answer::Da);
         answers.push_back(Answer::Nu);
-        ScriptedMessages messages(answers);
+        RecordingMessages messages(answers);
         const auto before = FileBytes();
         const HouseholdDeleteOutcome outcome = DeleteHousehold(db, view, messages, progress);
         EXPECT_FALSE(outcome.deleted);
@@ -546,7 +520,7 @@ TEST_F(HouseholdDeleteTest, TheNeighbourIsThePreviousOneOrTheNextForTheFirst) {
 TEST_F(HouseholdDeleteTest, DeletingTheOnlyHouseholdOfTheSetLeavesItEmpty) {
     view = RefreshRegister(db, {FilterSender::Rol, "DEAL", "", "12", view.filter}, {});
     ASSERT_EQ(view.count(), 1u);
-    ScriptedMessages messages({Answer::Da, Answer::Da, Answer::Da, Answer::Da});
+    RecordingMessages messages({Answer::Da, Answer::Da, Answer::Da, Answer::Da});
     const HouseholdDeleteOutcome outcome = DeleteHousehold(db, view, messages, progress);
     ASSERT_TRUE(outcome.deleted);
     EXPECT_EQ(outcome.next, std::nullopt);
@@ -563,7 +537,7 @@ TEST_F(HouseholdDeleteTest, ACascadeFailingPartWayLeavesEveryFileAsItWas) {
     db.forget("SoldCalc");
     testing_support::WriteFileBytes(path, "not a table");
     const auto before = FileBytes();
-    ScriptedMessages messages({Answer::Da, Answer::Da, Answer::Da, Answer::Da});
+    RecordingMessages messages({Answer::Da, Answer::Da, Answer::Da, Answer::Da});
     EXPECT_ANY_THROW(DeleteHousehold(db, view, messages, progress));
     EXPECT_EQ(FileBytes(), before);
     EXPECT_TRUE(ReadHousehold(db, victim));

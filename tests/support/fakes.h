@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/interaction.h"
@@ -24,6 +25,8 @@ class RecordingMessages final : public Messages {
 
     RecordingMessages() = default;
     explicit RecordingMessages(Answer fallbackAnswer) : fallback(fallbackAnswer) {}
+    // Answers SCRIPTED in order, then Ok.
+    explicit RecordingMessages(std::deque<Answer> scripted) : answers(std::move(scripted)) {}
 
     // Keeps the message and answers with the first queued answer, or with
     // FALLBACK once the queue is empty.
