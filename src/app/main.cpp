@@ -14,6 +14,7 @@
 #include "ui/application_look.h"
 #include "ui/checks_screen.h"
 #include "ui/classification_screen.h"
+#include "ui/households_screen.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/progress_dialog.h"
@@ -118,6 +119,15 @@ int main(int argc, char* argv[]) {
             checksScreen = std::make_unique<velmora::TFVerificari>(
                 *state.store, mainWindow.session().user, messages, &mainWindow);
         checksScreen->ShowChecks();
+    });
+    // The household register ("Gospodarii"), made once and reopened each time.
+    std::unique_ptr<velmora::TGospodarii> householdsScreen;
+    mainWindow.SetEntryAction(velmora::MenuEntry::Gospodarii, [&] {
+        if (!state.store) return;
+        if (!householdsScreen)
+            householdsScreen =
+                std::make_unique<velmora::TGospodarii>(state, messages, progress, &mainWindow);
+        householdsScreen->OpenRegister();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {
         QWidget* front = QApplication::activeModalWidget();
