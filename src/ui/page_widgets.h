@@ -1,0 +1,104 @@
+// The eleven declaration pages, one screen class each, laid out over the
+// inputs of DeclarationPageWidget. Pages 2 and 3 show the surface panel for a
+// natural person and the value panel for a legal person; their "Val.
+// impozab." displays stay empty until the assessment fills them.
+#pragma once
+
+#include "ui/declaration_pages.h"
+
+class QLineEdit;
+class QStackedWidget;
+
+namespace velmora {
+
+// Page N (1..11) as its screen class, owned by PARENT.
+DeclarationPageWidget* MakePageWidget(int n, const PageServices& services, QWidget* parent);
+
+class Page1Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page1Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+// The panel shown for the household's person type.
+class PanelPageWidget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    using DeclarationPageWidget::DeclarationPageWidget;
+    QWidget* surfacePanel() const { return surface_; }
+    QWidget* valuePanel() const { return value_; }
+    bool showsValuePanel() const;
+
+  protected:
+    // Puts the two panels into the page's body.
+    void AddPanels(QWidget* surface, QWidget* value);
+    void OnLoaded(bool legalPerson) override;
+    QLineEdit* AddDisplay(const QString& name, QWidget* parent);
+
+  private:
+    QStackedWidget* panels_ = nullptr;
+    QWidget* surface_ = nullptr;
+    QWidget* value_ = nullptr;
+};
+
+class Page2Widget : public PanelPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page2Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page3Widget : public PanelPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page3Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page4Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page4Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page5Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page5Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page6Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page6Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page7Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page7Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page8Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page8Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page9Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page9Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page10Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page10Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+class Page11Widget : public DeclarationPageWidget {
+    Q_OBJECT
+  public:
+    explicit Page11Widget(const PageServices& services, QWidget* parent = nullptr);
+};
+
+}  // namespace velmora
