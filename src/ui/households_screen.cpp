@@ -256,8 +256,20 @@ void TGospodarii::SetPageWidget(int page, QWidget* widget) {
     pageArea_->setCurrentIndex(activePage_);
 }
 
+void TGospodarii::SetPageHost(PageHost host) {
+    if (host_.widget != nullptr) {
+        pageArea_->removeWidget(host_.widget);
+        host_.widget->deleteLater();
+    }
+    host_ = std::move(host);
+    if (host_.widget != nullptr) pageArea_->addWidget(host_.widget);
+    pageArea_->setCurrentIndex(activePage_);
+}
+
 void TGospodarii::PrepareRegister() {
     Guarded(refreshGuard_, [&] {
+        if (host_.show && activePage_ != kIdentificationPage && !view_.rows.empty())
+            host_.show(kIdentificationPage, view_.currentHousehold()->idgos);
         activePage_ = kIdentificationPage;
         pageArea_->setCurrentIndex(kIdentificationPage);
         header_->hide();
@@ -361,10 +373,19 @@ void TGospodarii::ChoosePageEntry(int entry) {
 
 void TGospodarii::ShowPage(int page) {
     if (view_.rows.empty() || page < 0 || page > kLastPage || page == activePage_) return;
+    if (host_.show && !host_.show(page, *CurrentId())) return;
     if (page != kIdentificationPage) emit pageRequested(page);
     activePage_ = page;
-    pageArea_->setCurrentIndex(page);
+    if (host_.widget != nullptr && page != kIdentificationPage)
+        pageArea_->setCurrentWidget(host_.widget);
+    else
+        pageArea_->setCurrentIndex(page);
     header_->setVisible(page != kIdentificationPage);
+}
+
+void TGospodarii::done(int result) {
+    if (isVisible() && host_.confirmClose && !host_.confirmClose()) return;
+    QDialog::done(result);
 }
 
 std::optional<Household> TGospodarii::RunEditor(const QString& title, const Household& household,

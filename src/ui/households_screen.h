@@ -5,9 +5,10 @@
 // modifying and deleting a household go through the household editor and the
 // register's services; the screen keeps no rule of its own.
 //
-// The declaration pages are attached from outside: SetPageWidget puts a page's
-// widget in the page area, and pageRequested(n) tells the owner that page n is
-// to be loaded for the current household before it is shown.
+// The declaration pages are attached from outside, either one widget per page
+// (SetPageWidget) or one host that shows them all and keeps their
+// unsaved-changes guard (SetPageHost). pageRequested(n) tells the owner that
+// page n is about to be shown for the current household.
 #pragma once
 
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/interaction.h"
@@ -39,6 +42,17 @@ inline constexpr int kPageListHeading = 1;
 // The page a page-list entry selects; none for the heading.
 std::optional<int> PageOfListEntry(int entry);
 
+// The declaration pages as one widget that shows page N of a household and
+// guards its unsaved changes.
+struct PageHost {
+    QWidget* widget = nullptr;  // shown in the page area for pages 1..12
+    // Shows page N (0 leaves the pages) of household IDGOS; false when the
+    // active page must stay (its save was refused).
+    std::function<bool(int n, std::int64_t idgos)> show;
+    // Before the screen closes; false when it must stay open.
+    std::function<bool()> confirmClose;
+};
+
 class TGospodarii : public QDialog {
     Q_OBJECT
   public:
@@ -53,6 +67,8 @@ class TGospodarii : public QDialog {
 
     // Puts WIDGET in the page area as page PAGE (1..12); the screen owns it.
     void SetPageWidget(int page, QWidget* widget);
+    // Shows every page through HOST (its widget is then owned by the screen).
+    void SetPageHost(PageHost host);
     // Chooses page-list entry ENTRY (as a click on it does).
     void ChoosePageEntry(int entry);
     int activePage() const { return activePage_; }
@@ -93,6 +109,9 @@ class TGospodarii : public QDialog {
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* closeButton() const { return close_; }
 
+  protected:
+    void done(int result) override;
+
   signals:
     // Page PAGE (1..12) is about to be shown for the current household.
     void pageRequested(int page);
@@ -123,6 +142,7 @@ class TGospodarii : public QDialog {
     RegisterView view_;
     int refreshGuard_ = 0;
     int activePage_ = kIdentificationPage;
+    PageHost host_;
     WidgetComplaint complaint_{this};
 
     QComboBox* locality_ = nullptr;

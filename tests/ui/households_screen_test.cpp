@@ -313,3 +313,40 @@ TEST_F(HouseholdsScreenTest, PageListSwitchesPagesAndTheHeadingDoesNothing) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(HouseholdsScreenTest, PageHostShowsThePagesAndGuardsLeavingAndClosing) {
+    Seed("LUNCA", "4", "ANDREI ANA");
+    std::vector<std::pair<int, std::int64_t>> shown;
+    bool accept = true;
+    bool mayClose = false;
+    auto* hostWidget = new QLabel(QStringLiteral("pagini"));
+    screen->SetPageHost({hostWidget,
+                         [&](int n, std::int64_t idgos) {
+                             shown.emplace_back(n, idgos);
+                             return accept;
+                         },
+                         [&] { return mayClose; }});
+    Open();
+    const std::int64_t id = screen->view().currentHousehold()->idgos;
+
+    screen->ChoosePageEntry(5);  // "- teren intravilan"
+    EXPECT_EQ(screen->activePage(), 4);
+    EXPECT_EQ(screen->pageArea()->currentWidget(), hostWidget);
+    // A refused save keeps the active page.
+    accept = false;
+    screen->ChoosePageEntry(0);
+    EXPECT_EQ(screen->activePage(), 4);
+    EXPECT_EQ((std::vector<std::pair<int, std::int64_t>>{{4, id}, {0, id}}), shown);
+
+    screen->reject();
+    EXPECT_TRUE(screen->isVisible());
+    mayClose = true;
+    screen->reject();
+    EXPECT_FALSE(screen->isVisible());
+}
+
+}  // namespace
+}  // namespace velmora
