@@ -43,7 +43,6 @@ QLabel* SectionLabel(const QString& text, QWidget* parent) {
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -136,6 +135,7 @@ Page1Widget::Page1Widget(const PageServices& services, QWidget* parent)
         if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(int(n) + 1, 0)->widget()))
             label->setObjectName(QStringLiteral("C1L%1Lab").arg(n + 1));
     }
+    grid->setColumnStretch(6, 1);
     body()->addLayout(grid);
     body()->addStretch(1);
 }
@@ -278,6 +278,7 @@ Page4Widget::Page4Widget(const PageServices& services, QWidget* parent)
     for (qsizetype r = 0; r < kRows.size(); ++r)
         AddNumberRow(grid, static_cast<int>(r) + 3, kRows[r],
                      Slice(columns, 5 + static_cast<std::size_t>(r) * 5, 5), kIntravilanHa);
+    grid->setColumnStretch(6, 1);
     body()->addLayout(grid);
     body()->addStretch(1);
 }
@@ -311,7 +312,7 @@ Page5Widget::Page5Widget(const PageServices& services, QWidget* parent)
     AddTitles(grid, row++, {"Bucati"});
     for (const Line& line : cars) AddNumberRow(grid, row++, line.caption, {line.column}, kCount);
     section(QStringLiteral(
-        "Alte autovehicule cu masa totala maxima autorizata de pana la 12 tone inclusiv "
+        "Alte autovehicule cu masa totala maxima autorizata de pana la 12 tone inclusiv\n"
         "si autoturisme de teren din productie interna"));
     AddNumberRow(grid, row++, QStringLiteral("Capacitate cilindrica totala (cmc)"), {"ALTE"},
                  kCubicCm);
