@@ -14,6 +14,7 @@
 #include "ui/application_look.h"
 #include "ui/checks_screen.h"
 #include "ui/classification_screen.h"
+#include "ui/declaration_pages.h"
 #include "ui/households_screen.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
@@ -124,9 +125,16 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::TGospodarii> householdsScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::Gospodarii, [&] {
         if (!state.store) return;
-        if (!householdsScreen)
+        if (!householdsScreen) {
             householdsScreen =
                 std::make_unique<velmora::TGospodarii>(state, messages, progress, &mainWindow);
+            // The declaration pages, shown and guarded by their own stack.
+            auto* pages = new velmora::DeclarationPagesView(
+                velmora::PageServices{*state.store, state.options, messages});
+            householdsScreen->SetPageHost(
+                {pages, [pages](int n, std::int64_t idgos) { return pages->ShowPage(n, idgos); },
+                 [pages] { return pages->ConfirmClose(); }});
+        }
         householdsScreen->OpenRegister();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {

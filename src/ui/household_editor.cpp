@@ -18,6 +18,7 @@ constexpr int kCodeLength = 13;
 constexpr int kAddressLength = 40;
 constexpr int kRemarksLength = 100;
 constexpr int kExtravilanDigits = 6;
+constexpr int kEditorWidth = 560;  // the longest address and remark fit
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -55,6 +56,7 @@ TAddGosF::TAddGosF(QWidget* parent) : DialogBase(parent) {
 
 void TAddGosF::Build() {
     setModal(true);
+    setMinimumWidth(kEditorWidth);
     locality_ = EditableBox(kLocalityLength, kHouseholdLocalityField);
     rol_ = new UpperEdit(kRolLength);
     rol_->setObjectName(QString::fromLatin1(kHouseholdRolField));

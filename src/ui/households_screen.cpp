@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -369,6 +370,9 @@ void TGospodarii::ShowCurrent() {
 
 void TGospodarii::ChoosePageEntry(int entry) {
     if (const std::optional<int> page = PageOfListEntry(entry)) ShowPage(*page);
+    // The list marks the page shown, whatever was chosen.
+    const QSignalBlocker blocker(pages_);
+    pages_->setCurrentRow(activePage_ == kIdentificationPage ? 0 : activePage_ + 1);
 }
 
 void TGospodarii::ShowPage(int page) {

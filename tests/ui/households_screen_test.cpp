@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "ui/declaration_pages.h"
 #include "ui/household_editor.h"
 
 namespace velmora {
@@ -295,6 +296,7 @@ TEST_F(HouseholdsScreenTest, PageListSwitchesPagesAndTheHeadingDoesNothing) {
 
     screen->ChoosePageEntry(kPageListHeading);
     EXPECT_EQ(screen->activePage(), kIdentificationPage);
+    EXPECT_EQ(screen->pageList()->currentRow(), 0);
     EXPECT_TRUE(requested.isEmpty());
 
     screen->ChoosePageEntry(3);  // "- cladiri"
@@ -346,6 +348,23 @@ TEST_F(HouseholdsScreenTest, PageHostShowsThePagesAndGuardsLeavingAndClosing) {
     mayClose = true;
     screen->reject();
     EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(HouseholdsScreenTest, DeclarationPagesLoadTheCurrentHouseholdThroughTheHost) {
+    Seed("LUNCA", "4", "ANDREI ANA");
+    Seed("LUNCA", "5", "BOGDAN BARBU");
+    auto* pages = new DeclarationPagesView(PageServices{*state.store, state.options, messages});
+    screen->SetPageHost({pages, [pages](int n, std::int64_t id) { return pages->ShowPage(n, id); },
+                         [pages] { return pages->ConfirmClose(); }});
+    Open();
+    QTest::mouseClick(screen->lastButton(), Qt::LeftButton);
+    const std::int64_t id = screen->view().currentHousehold()->idgos;
+    screen->ChoosePageEntry(2);  // "- teren extravilan"
+    EXPECT_EQ(pages->activePage(), 1);
+    EXPECT_EQ(screen->pageArea()->currentWidget(), pages);
+    ASSERT_NE(pages->page(1), nullptr);
+    EXPECT_EQ(pages->page(1)->idgos(), id);
+    EXPECT_EQ(screen->headerName()->text(), "BOGDAN BARBU, nr.ROL: 5");
 }
 
 }  // namespace
