@@ -87,7 +87,7 @@ QString MessageBodyHtml(const QString& text) {
     return html;
 }
 
-const std::array<TErori::ButtonSpec, 4> TErori::kButtons{{
+const std::array<TErori::ButtonDef, 4> TErori::kButtons{{
     {kButtonDa, "DA", Answer::Da},
     {kButtonNu, "NU", Answer::Nu},
     {kButtonOk, "OK", Answer::Ok},
@@ -127,11 +127,11 @@ TErori::TErori(QWidget* parent) : QDialog(parent) {
     buttonRow_->setObjectName(QStringLiteral("buttonRow"));
     buttonRow_->setFixedSize(kMessageButtonRowWidth, kButtonRowHeight);
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        auto* button = new QPushButton(QString::fromLatin1(spec.text), buttonRow_);
-        button->setObjectName(QStringLiteral("button") + QString::fromLatin1(spec.text));
+        const ButtonDef& def = kButtons[i];
+        auto* button = new QPushButton(QString::fromLatin1(def.text), buttonRow_);
+        button->setObjectName(QStringLiteral("button") + QString::fromLatin1(def.text));
         button->setFixedWidth(kMessageButtonWidth);
-        const int answer = static_cast<int>(spec.answer);
+        const int answer = static_cast<int>(def.answer);
         connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
         buttons_[i] = button;
     }
