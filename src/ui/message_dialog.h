@@ -48,12 +48,12 @@ class TErori : public QDialog, public Messages {
                 MessageKind kind) override;
 
   private:
-    struct ButtonSpec {
+    struct ButtonDef {
         unsigned bit;
         const char* text;
         Answer answer;
     };
-    static const std::array<ButtonSpec, 4> kButtons;
+    static const std::array<ButtonDef, 4> kButtons;
 
     void Prepare(const QString& title, const QString& text, unsigned buttons, MessageKind kind);
     void PlaceButtons(unsigned buttons);
