@@ -10,6 +10,7 @@
 
 #include "core/localities.h"
 #include "core/startup.h"
+#include "register/pages.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/declaration_pages.h"
@@ -365,6 +366,60 @@ TEST_F(HouseholdsScreenTest, DeclarationPagesLoadTheCurrentHouseholdThroughTheHo
     ASSERT_NE(pages->page(1), nullptr);
     EXPECT_EQ(pages->page(1)->idgos(), id);
     EXPECT_EQ(screen->headerName()->text(), "BOGDAN BARBU, nr.ROL: 5");
+}
+
+// The clerk's whole road: a new household in a new locality, page 2 and
+// page 11 filled in, page changed with unsaved changes (answered DA), and the
+// values found again after the register is opened anew.
+TEST_F(HouseholdsScreenTest, NewHouseholdThenPagesSavedOnLeavingAndFoundAfterReopening) {
+    auto* pages = new DeclarationPagesView(PageServices{*state.store, state.options, messages});
+    screen->SetPageHost({pages, [pages](int n, std::int64_t id) { return pages->ShowPage(n, id); },
+                         [pages] { return pages->ConfirmClose(); }});
+    Open();
+    WithEditor(
+        [](TAddGosF& editor) {
+            QLineEdit* locality = editor.localityBox()->lineEdit();
+            locality->setFocus();
+            locality->selectAll();
+            QTest::keyClicks(locality, "deal nou");
+            QTest::keyClick(locality, Qt::Key_Return);
+            QTest::keyClicks(editor.focusWidget(), "7");
+            QTest::keyClick(editor.focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(editor.focusWidget(), "ionescu maria");
+            QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+        },
+        [&] { QTest::mouseClick(screen->addButton(), Qt::LeftButton); });
+    ASSERT_EQ(CurrentName(), "IONESCU MARIA");
+    const std::int64_t id = screen->view().currentHousehold()->idgos;
+
+    auto type = [&](int page, const char* column, const char* text) {
+        auto* edit = qobject_cast<QLineEdit*>(pages->page(page)->Input(column));
+        ASSERT_NE(edit, nullptr) << column;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    screen->ChoosePageEntry(3);  // "- cladiri": page 2
+    ASSERT_EQ(pages->activePage(), 2);
+    type(2, "C1S", "85.5");
+    messages.answers = {Answer::Da};  // "Date nememorate": save
+    screen->ChoosePageEntry(12);      // page 11
+    ASSERT_EQ(pages->activePage(), 11);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    type(11, "LIN11", "30");
+    type(11, "SOLD2", "15");
+    messages.answers = {Answer::Da};
+    screen->ChoosePageEntry(3);
+    ASSERT_EQ(pages->activePage(), 2);
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    store::Store reopened(dir.path());
+    const PageDefaults defaults = LoadPageDefaults(reopened);
+    EXPECT_EQ(LoadPage<Page2>(reopened, id, defaults).buildings[0].area,
+              Quantity::FromUnits(855000));
+    const Page11 arrears = LoadPage<Page11>(reopened, id, defaults);
+    EXPECT_EQ(arrears.guarding, Quantity::Whole(30));
+    EXPECT_EQ(arrears.taxes[1].credit, Quantity::Whole(15));
+    EXPECT_EQ(ReadLocalityFile(dir.path()).back(), "DEAL NOU");
 }
 
 }  // namespace
