@@ -184,19 +184,11 @@ struct SurfaceColumns {
 
 }  // namespace
 
-Page2Widget::Page2Widget(const PageServices& services, QWidget* parent)
-    : PanelPageWidget(2, QStringLiteral("Impozit pe cladiri"), services, parent) {
-    const QStringList titles = {"Cladirea 1", "Cladirea 2", "Cladirea 3", "Cladirea 4"};
+void PanelPageWidget::BuildPanels(const QStringList& titles, const QStringList& surfaceRows,
+                                  const std::function<void(const PanelColumn&)>& place) {
     auto* surface = new QWidget(this);
     auto* sg = new QGridLayout(surface);
     AddTitles(sg, 0, titles);
-    const QStringList surfaceRows = {"Suprafata construita (mp)",
-                                     "Anul darii in folosinta",
-                                     "Cod material constructie",
-                                     "Zona",
-                                     "Rangul",
-                                     "A cata casa este",
-                                     "Val. impozab."};
     for (qsizetype r = 0; r < surfaceRows.size(); ++r)
         sg->addWidget(new QLabel(surfaceRows[r], surface), static_cast<int>(r) + 1, 0);
     auto* value = new QWidget(this);
@@ -205,60 +197,55 @@ Page2Widget::Page2Widget(const PageServices& services, QWidget* parent)
     const QStringList valueRows = {"Valoare inventar", "Amortizata", "Neevaluata"};
     for (qsizetype r = 0; r < valueRows.size(); ++r)
         vg->addWidget(new QLabel(valueRows[r], value), static_cast<int>(r) + 1, 0);
-    for (int k = 1; k <= 4; ++k) {
-        const std::string n = std::to_string(k);
-        sg->addWidget(AddNumber("C" + n + "S", kSquareMetres), 1, k);
-        sg->addWidget(AddNumber("C" + n + "A", kYear), 2, k);
-        sg->addWidget(AddChoice("C" + n + "C", kClassItems), 3, k);
-        sg->addWidget(AddChoice("C" + n + "Z", kZoneItems), 4, k);
-        sg->addWidget(AddChoice("C" + n + "R", kRankItems), 5, k);
-        sg->addWidget(AddChoice("NR" + n, kDwellingItems), 6, k);
-        sg->addWidget(AddDisplay(QStringLiteral("ValImp%1").arg(k), surface), 7, k);
-        vg->addWidget(AddNumber("V" + n, kInventoryLei), 1, k);
-        vg->addWidget(AddYesNo("AM" + n, QString()), 2, k);
-        vg->addWidget(AddYesNo("INV" + n, QString()), 3, k);
-    }
-    sg->setColumnStretch(5, 1);
-    vg->setColumnStretch(5, 1);
+    const int columns = static_cast<int>(titles.size());
+    for (int k = 1; k <= columns; ++k) place({k, sg, vg, surface});
+    sg->setColumnStretch(columns + 1, 1);
+    vg->setColumnStretch(columns + 1, 1);
     AddPanels(surface, value);
+}
+
+Page2Widget::Page2Widget(const PageServices& services, QWidget* parent)
+    : PanelPageWidget(2, QStringLiteral("Impozit pe cladiri"), services, parent) {
+    BuildPanels({"Cladirea 1", "Cladirea 2", "Cladirea 3", "Cladirea 4"},
+                {"Suprafata construita (mp)", "Anul darii in folosinta", "Cod material constructie",
+                 "Zona", "Rangul", "A cata casa este", "Val. impozab."},
+                [this](const PanelColumn& c) {
+                    const std::string n = std::to_string(c.column);
+                    const int k = c.column;
+                    c.surface->addWidget(AddNumber("C" + n + "S", kSquareMetres), 1, k);
+                    c.surface->addWidget(AddNumber("C" + n + "A", kYear), 2, k);
+                    c.surface->addWidget(AddChoice("C" + n + "C", kClassItems), 3, k);
+                    c.surface->addWidget(AddChoice("C" + n + "Z", kZoneItems), 4, k);
+                    c.surface->addWidget(AddChoice("C" + n + "R", kRankItems), 5, k);
+                    c.surface->addWidget(AddChoice("NR" + n, kDwellingItems), 6, k);
+                    c.surface->addWidget(
+                        AddDisplay(QStringLiteral("ValImp%1").arg(k), c.surfaceWidget), 7, k);
+                    c.value->addWidget(AddNumber("V" + n, kInventoryLei), 1, k);
+                    c.value->addWidget(AddYesNo("AM" + n, QString()), 2, k);
+                    c.value->addWidget(AddYesNo("INV" + n, QString()), 3, k);
+                });
 }
 
 Page3Widget::Page3Widget(const PageServices& services, QWidget* parent)
     : PanelPageWidget(3, QStringLiteral("Impozit pe cladiri anexe"), services, parent) {
-    const QStringList titles = {"Anexa 1", "Anexa 2"};
-    auto* surface = new QWidget(this);
-    auto* sg = new QGridLayout(surface);
-    AddTitles(sg, 0, titles);
-    const QStringList surfaceRows = {"Suprafata construita (mp)",
-                                     "Anul darii in folosinta",
-                                     "Cod material constructie",
-                                     "Zona",
-                                     "Rangul",
-                                     "Val. impozab."};
-    for (qsizetype r = 0; r < surfaceRows.size(); ++r)
-        sg->addWidget(new QLabel(surfaceRows[r], surface), static_cast<int>(r) + 1, 0);
-    auto* value = new QWidget(this);
-    auto* vg = new QGridLayout(value);
-    AddTitles(vg, 0, titles);
-    const QStringList valueRows = {"Valoare inventar", "Amortizata", "Neevaluata"};
-    for (qsizetype r = 0; r < valueRows.size(); ++r)
-        vg->addWidget(new QLabel(valueRows[r], value), static_cast<int>(r) + 1, 0);
-    for (int k = 1; k <= 2; ++k) {
-        const std::string s = k == 1 ? "" : "2";
-        const std::string n = std::to_string(k);
-        sg->addWidget(AddNumber("CAS" + s, kSquareMetres), 1, k);
-        sg->addWidget(AddNumber("CAA" + s, kYear), 2, k);
-        sg->addWidget(AddChoice("CAC" + s, kClassItems), 3, k);
-        sg->addWidget(AddChoice("CAZ" + s, kZoneItems), 4, k);
-        sg->addWidget(AddChoice("CAR" + s, kRankItems), 5, k);
-        sg->addWidget(AddDisplay(QStringLiteral("ValImpA%1").arg(k), surface), 6, k);
-        vg->addWidget(AddNumber("VA" + n, kInventoryLei), 1, k);
-        vg->addWidget(AddYesNo("AMA" + n, QString()), 2, k);
-        vg->addWidget(AddYesNo("INVA" + n, QString()), 3, k);
-    }
-    sg->setColumnStretch(3, 1);
-    vg->setColumnStretch(3, 1);
-    AddPanels(surface, value);
+    BuildPanels({"Anexa 1", "Anexa 2"},
+                {"Suprafata construita (mp)", "Anul darii in folosinta", "Cod material constructie",
+                 "Zona", "Rangul", "Val. impozab."},
+                [this](const PanelColumn& c) {
+                    const int k = c.column;
+                    const std::string s = k == 1 ? "" : "2";
+                    const std::string n = std::to_string(k);
+                    c.surface->addWidget(AddNumber("CAS" + s, kSquareMetres), 1, k);
+                    c.surface->addWidget(AddNumber("CAA" + s, kYear), 2, k);
+                    c.surface->addWidget(AddChoice("CAC" + s, kClassItems), 3, k);
+                    c.surface->addWidget(AddChoice("CAZ" + s, kZoneItems), 4, k);
+                    c.surface->addWidget(AddChoice("CAR" + s, kRankItems), 5, k);
+                    c.surface->addWidget(
+                        AddDisplay(QStringLiteral("ValImpA%1").arg(k), c.surfaceWidget), 6, k);
+                    c.value->addWidget(AddNumber("VA" + n, kInventoryLei), 1, k);
+                    c.value->addWidget(AddYesNo("AMA" + n, QString()), 2, k);
+                    c.value->addWidget(AddYesNo("INVA" + n, QString()), 3, k);
+                });
 }
 
 // --- page 4 -------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // impozab." displays stay empty until the assessment fills them.
 #pragma once
 
+#include <functional>
+
 #include "ui/declaration_pages.h"
 
 class QLineEdit;
@@ -30,12 +32,24 @@ class PanelPageWidget : public DeclarationPageWidget {
     bool showsValuePanel() const;
 
   protected:
-    // Puts the two panels into the page's body.
-    void AddPanels(QWidget* surface, QWidget* value);
+    // The grids of one building column: the surface panel's and the value
+    // panel's, and the surface panel itself (parent of its displays).
+    struct PanelColumn {
+        int column;
+        QGridLayout* surface;
+        QGridLayout* value;
+        QWidget* surfaceWidget;
+    };
+    // Lays out both panels with the column TITLES and the surface panel's row
+    // captions SURFACE_ROWS, lets PLACE fill each column, and puts the panels
+    // into the page's body.
+    void BuildPanels(const QStringList& titles, const QStringList& surfaceRows,
+                     const std::function<void(const PanelColumn&)>& place);
     void OnLoaded(bool legalPerson) override;
     QLineEdit* AddDisplay(const QString& name, QWidget* parent);
 
   private:
+    void AddPanels(QWidget* surface, QWidget* value);
     QStackedWidget* panels_ = nullptr;
     QWidget* surface_ = nullptr;
     QWidget* value_ = nullptr;
