@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_commands.h"
+#include "app/cli_support.h"
 #include "core/counters.h"
 #include "core/startup.h"
 #include "store/store.h"
@@ -21,33 +23,20 @@ constexpr const char* kUsage =
     "  velmora-cli init DIR                          creeaza tabelele lipsa, impacheteaza, "
     "renumara\n"
     "  velmora-cli sql DIR \"SELECT ...\" [VALOARE...]  o interogare, rezultat CSV\n"
-    "  velmora-cli next-id DIR SECTIUNE CHEIE         ia un identificator si il afiseaza\n";
+    "  velmora-cli next-id DIR SECTIUNE CHEIE         ia un identificator si il afiseaza\n"
+    "  velmora-cli assess DIR [IDGOS...]              adauga gospodariile la plata\n"
+    "  velmora-cli statement DIR IDGOS DATA           situatia contribuabilului la data, CSV\n"
+    "  velmora-cli pay DIR IDGOS DATA UTILIZATOR LINIE=SUMA... [--kind V --number N] "
+    "[--payer NUME]\n"
+    "                                                 opereaza o incasare\n"
+    "  velmora-cli receipt DIR IDCHIT FISIER.pdf      chitanta intr-un fisier PDF\n"
+    "  velmora-cli cancel DIR IDCHIT UTILIZATOR       anuleaza un document\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
     void SetStatus(const std::string&) override {}
     void Advance(int) override {}
 };
-
-std::string CsvField(const Value& v) {
-    std::string text;
-    if (const auto* d = std::get_if<double>(&v)) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        text = buf;
-    } else {
-        text = velmora::store::ToText(v);
-    }
-    bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 int Init(const fs::path& dir) {
     fs::create_directories(dir);
@@ -68,11 +57,11 @@ int Sql(const fs::path& dir, const std::string& sql, const std::vector<std::stri
     velmora::store::Params params(values.begin(), values.end());
     auto rs = store.query(sql, params);
     for (std::size_t i = 0; i < rs.columns.size(); ++i)
-        std::cout << (i ? "," : "") << CsvField(Value{rs.columns[i]});
+        std::cout << (i ? "," : "") << velmora::cli::CsvField(Value{rs.columns[i]});
     std::cout << "\n";
     for (const auto& row : rs.rows) {
         for (std::size_t i = 0; i < row.size(); ++i)
-            std::cout << (i ? "," : "") << CsvField(row[i]);
+            std::cout << (i ? "," : "") << velmora::cli::CsvField(row[i]);
         std::cout << "\n";
     }
     return 0;
@@ -96,6 +85,14 @@ int main(int argc, char** argv) {
         if (args.size() >= 3 && args[0] == "sql")
             return Sql(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
         if (args.size() == 4 && args[0] == "next-id") return NextId(args[1], args[2], args[3]);
+        if (!args.empty()) {
+            std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (args[0] == "assess") return velmora::cli::AssessCommand(rest);
+            if (args[0] == "statement") return velmora::cli::StatementCommand(rest);
+            if (args[0] == "pay") return velmora::cli::PayCommand(rest);
+            if (args[0] == "receipt") return velmora::cli::ReceiptCommand(rest);
+            if (args[0] == "cancel") return velmora::cli::CancelCommand(rest);
+        }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;

@@ -1,0 +1,22 @@
+// The commands of velmora-cli beyond the set-up ones. Each takes the words
+// after its own name and returns the process exit status: 0 done, 1 refused
+// or failed (the reason on standard error), 2 wrong usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+// assess DIR [IDGOS...]
+int AssessCommand(const std::vector<std::string>& args);
+// statement DIR IDGOS DATE
+int StatementCommand(const std::vector<std::string>& args);
+// pay DIR IDGOS DATE USER LINE=AMOUNT... [--kind V --number N] [--payer NAME]
+int PayCommand(const std::vector<std::string>& args);
+// receipt DIR IDCHIT PDF
+int ReceiptCommand(const std::vector<std::string>& args);
+// cancel DIR IDCHIT USER
+int CancelCommand(const std::vector<std::string>& args);
+
+}  // namespace velmora::cli

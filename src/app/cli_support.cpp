@@ -1,0 +1,91 @@
+#include "app/cli_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "core/constants.h"
+#include "core/localities.h"
+#include "core/options.h"
+#include "store/store.h"
+
+namespace velmora::cli {
+
+namespace fs = std::filesystem;
+
+std::string CsvField(const store::Value& value) {
+    std::string text;
+    if (const auto* d = std::get_if<double>(&value)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+        text = buf;
+    } else {
+        text = store::ToText(value);
+    }
+    bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void WriteCsvLine(std::ostream& out, const std::vector<store::Value>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << CsvField(fields[i]);
+    out << "\n";
+}
+
+Answer ConsoleMessages::Show(const std::string& title, const std::string& text, unsigned buttons,
+                             MessageKind) {
+    std::string flat;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!flat.empty() && flat.back() != ' ') flat += ' ';
+        } else if (c != '\x01' && c != '\x02') {
+            flat += c;
+        }
+    }
+    shown_.push_back(flat);
+    if (buttons != 0) std::cerr << (title.empty() ? "" : title + ": ") << flat << "\n";
+    if (buttons & kButtonDa) return Answer::Da;
+    if (buttons & kButtonOk) return Answer::Ok;
+    return Answer::Renunt;
+}
+
+AppState OpenDataDir(const fs::path& dir) {
+    if (!fs::is_directory(dir))
+        throw std::runtime_error("Directorul " + dir.string() + " nu exista.");
+    AppState state;
+    state.paths.programDir = dir.parent_path();
+    state.paths.localDataDir = dir;
+    state.paths.dataDir = dir;
+    state.paths.windowsDir = dir.parent_path();
+    state.store = std::make_unique<store::Store>(dir);
+    state.localities = BuildLocalityList(*state.store);
+    state.constants = LoadConstants(*state.store);
+    state.options = LoadOptions(dir);
+    return state;
+}
+
+bool LoginAs(const fs::path& dataDir, const std::string& name, CurrentUser& user) {
+    std::string password;
+    if (const char* env = std::getenv("VELMORA_PASSWORD")) {
+        password = env;
+    } else {
+        std::getline(std::cin, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+    }
+    ConsoleMessages messages;
+    LoginOutcome outcome = Login(dataDir, name, password, user, messages);
+    if (!outcome.loggedIn) {
+        std::cerr << "Utilizator sau parola gresita: " << name << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora::cli

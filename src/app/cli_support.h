@@ -1,0 +1,48 @@
+// Shared pieces of velmora-cli's commands: CSV output, console messages, the
+// opened data directory and the login of a named user.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/interaction.h"
+#include "core/startup.h"
+#include "core/users.h"
+#include "store/value.h"
+
+namespace velmora::cli {
+
+// One CSV field: numbers as stored, texts quoted when they hold a comma, a
+// quote, a line break or a leading/trailing blank.
+std::string CsvField(const store::Value& value);
+// One CSV line of FIELDS, ended by "\n".
+void WriteCsvLine(std::ostream& out, const std::vector<store::Value>& fields);
+
+// The program's messages written to standard error as "title: text" (the
+// "\r" line breaks of a message become blanks). Questions are answered Da:
+// running the command is the person's confirmation.
+class ConsoleMessages final : public Messages {
+  public:
+    Answer Show(const std::string& title, const std::string& text, unsigned buttons,
+                MessageKind kind) override;
+    // Every text shown so far, in order.
+    const std::vector<std::string>& shown() const { return shown_; }
+
+  private:
+    std::vector<std::string> shown_;
+};
+
+// Opens DIR as the program's data directory: the store, the locality list,
+// the rate constants and the options. Throws std::runtime_error naming DIR
+// when it is not a folder.
+AppState OpenDataDir(const std::filesystem::path& dir);
+
+// Logs NAME in as at the login panel. The password comes from the
+// environment variable VELMORA_PASSWORD, else from the first line of standard
+// input. False (with the reason written to standard error) when the name or
+// password is wrong.
+bool LoginAs(const std::filesystem::path& dataDir, const std::string& name, CurrentUser& user);
+
+}  // namespace velmora::cli
