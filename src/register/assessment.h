@@ -1,0 +1,86 @@
+// The yearly local taxes of one household, computed from its declaration
+// pages, its type and exemptions and the administrator's rate constants.
+//
+// Invariants:
+//  - Pure functions: nothing here reads or writes a table or a setting; the
+//    caller loads each page just before computing its lines.
+//  - Amounts are four-decimal fixed-point values (Quantity), every product and
+//    percentage rounded to the nearest ten-thousandth with exact halves to the
+//    even neighbour right after it is computed. The lines of the built-up
+//    area's land are the exception: they are computed in double precision and
+//    carry their amount in `floatingAmount`.
+//  - Every line of a group is produced, also with a zero amount, in the order
+//    the office's forms list them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/constants.h"
+#include "register/pages.h"
+#include "register/quantity.h"
+
+namespace velmora {
+
+inline constexpr const char* kGroupExtravilan = "Impozit pe teren extravilan";
+inline constexpr const char* kGroupBuildings = "Impozit pe cladiri";
+inline constexpr const char* kGroupIntravilan = "Impozit pe teren intravilan";
+inline constexpr const char* kGroupTransport = "Impozit pe mijloace de transport";
+inline constexpr const char* kGroupGrazing = "Taxa pe pasune";
+
+// The fiscal year of the program.
+inline constexpr int kFiscalYear = 2011;
+
+// One taxed item.
+struct AssessmentLine {
+    std::string grupa;
+    std::string denum;
+    std::string um;
+    Quantity cant;                         // quantity in the line's unit
+    Quantity amount;                       // the assessed amount A
+    std::optional<double> floatingAmount;  // A of a built-up-area land line
+    Quantity reducp;                       // early-payment reduction, %
+    Quantity reduc;                        // early-payment reduction, lei
+
+    // A as a number: floatingAmount when set, else amount.
+    double Amount() const { return floatingAmount ? *floatingAmount : amount.ToDouble(); }
+    bool operator==(const AssessmentLine&) const = default;
+};
+
+// What the assessment needs of the household and of the settings.
+struct AssessmentContext {
+    bool legalPerson = false;              // TIP is "JURIDICA"
+    bool exemptBuildings = false;          // SCCLAD "DA"
+    bool exemptYard = false;               // SCCC "DA"
+    bool exemptIntravilan = false;         // SCTI "DA"
+    bool exemptTransport = false;          // SCAUTO "DA"
+    std::int64_t extravilanExemption = 0;  // SCTE, whole lei
+    bool bonifPJ = false;                  // "Acorda bonificatie la persoane juridice"
+    int fiscalYear = kFiscalYear;
+};
+
+// The lines of each page (or group of pages), in the order of computation.
+std::vector<AssessmentLine> AssessExtravilanLand(const Page1& page, const Constants& rates,
+                                                 const AssessmentContext& context);
+std::vector<AssessmentLine> AssessBuildings(const Page2& page, const Constants& rates,
+                                            const AssessmentContext& context);
+std::vector<AssessmentLine> AssessAnnexes(const Page3& page, const Constants& rates,
+                                          const AssessmentContext& context);
+std::vector<AssessmentLine> AssessIntravilanLand(const Page4& page, const Constants& rates,
+                                                 const AssessmentContext& context);
+std::vector<AssessmentLine> AssessTransport(const Page5& cars, const Page8& trucks,
+                                            const Page9& combinations, const Page10& water,
+                                            const Constants& rates,
+                                            const AssessmentContext& context);
+std::vector<AssessmentLine> AssessGrazing(const Page6& page, const Constants& rates,
+                                          const AssessmentContext& context);
+std::vector<AssessmentLine> AssessOtherTaxes(const Page7& page, const Constants& rates,
+                                             const AssessmentContext& context);
+
+// The "Val. impozab." shown beside a building of page 2 and an annex of page
+// 3: area × the rate of its class, zone and rank, rounded.
+Quantity BuildingTaxableValue(const Building& building, const Constants& rates);
+Quantity AnnexTaxableValue(const Annex& annex, const Constants& rates);
+
+}  // namespace velmora
