@@ -1,0 +1,70 @@
+// Late-payment increases ("majorari"), the collection calendar of the fiscal
+// year and the money arithmetic of the cash desk.
+//
+// Invariants:
+//  - Amounts are whole lei; intermediate values are whole counts of
+//    ten-thousandths of a leu (kMoneyScale), and every reduction to whole lei
+//    or to ten-thousandths sends exact halves to the even neighbour.
+//  - Pure functions: nothing here reads a table or a setting.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+using CalendarDate = std::chrono::year_month_day;
+
+// --- money ------------------------------------------------------------------
+inline constexpr std::int64_t kMoneyScale = 10000;
+
+// UNITS ten-thousandths of a leu as whole lei, exact halves to the even
+// neighbour (5000 -> 0, 15000 -> 2, -5000 -> 0).
+std::int64_t RoundToLei(std::int64_t units);
+
+// NUM / DEN as ten-thousandths (0.5 -> 5000), exact halves to the even
+// neighbour. DEN must not be 0.
+std::int64_t RatioUnits(std::int64_t num, std::int64_t den);
+
+// RATIO (ten-thousandths) times AMOUNT (lei), rounded to whole lei.
+std::int64_t ApplyRatio(std::int64_t ratio, std::int64_t amount);
+
+// --- the calendar of the fiscal year ------------------------------------------
+// 1 January of the fiscal year: arrears bear increases from it, and the
+// workspace's calculation date may not be earlier.
+CalendarDate YearStart();
+// 31 March: the first instalment is due, and the last day of the reduction.
+CalendarDate FirstInstalmentDue();
+// 30 September: the second instalment is due.
+CalendarDate SecondInstalmentDue();
+// 1 July 2010: up to it increases run by the day, after it by the month.
+CalendarDate DailyRateCutOver();
+
+// Yearly amounts from this many lei are due in two instalments.
+inline constexpr std::int64_t kInstalmentThreshold = 50;
+
+// --- increases ------------------------------------------------------------------
+// The increase on AMOUNT from START to CALC in whole lei: 0.1 % per day from
+// START up to 1 July 2010, then 2 % per calendar-month boundary crossed after
+// July 2010 (or after START's month when START is later). 0 when
+// NO_INCREASES is set, when CALC is not later than START or when AMOUNT is
+// not above 0.
+std::int64_t CalcMajorari(bool noIncreases, CalendarDate start, CalendarDate calc,
+                          std::int64_t amount);
+
+// --- dates ----------------------------------------------------------------------
+// "dd.MM.yyyy" (blanks around it allowed) as a date; nothing when TEXT is not
+// a valid date in that form.
+std::optional<CalendarDate> ParseDisplayDate(std::string_view text);
+// The date as "dd.MM.yyyy".
+std::string FormatDisplayDate(CalendarDate date);
+// The store's form of a date field, "YYYY-MM-DD"; nothing when it is not a
+// valid date (an empty date field included).
+std::optional<CalendarDate> ParseStoreDate(std::string_view text);
+// The date as "YYYY-MM-DD", the form date fields take in SQL.
+std::string FormatStoreDate(CalendarDate date);
+
+}  // namespace velmora
