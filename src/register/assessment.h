@@ -37,9 +37,9 @@ struct AssessmentLine {
     std::string grupa;
     std::string denum;
     std::string um;
-    Quantity cant;                         // quantity in the line's unit
-    Quantity amount;                       // the assessed amount A
-    std::optional<double> floatingAmount;  // A of a built-up-area land line
+    Quantity cant;    // quantity in the line's unit
+    Quantity amount;  // the assessed amount A (a built-up-area land line: A to four decimals)
+    std::optional<double> floatingAmount;  // A of a built-up-area land line, as computed
     Quantity reducp;                       // early-payment reduction, %
     Quantity reduc;                        // early-payment reduction, lei
 
