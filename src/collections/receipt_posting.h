@@ -114,6 +114,9 @@ struct Allocation {
     std::vector<GroupBalance> groups;
     std::vector<FeeBalance> fees;
     std::vector<DebitBalance> debits;
+    // Set when a negative amount on a group line asks for more than the
+    // group's deposit holds: nothing else is allocated then.
+    std::optional<Notice> refusal;
 };
 Allocation AllocateAmounts(const std::vector<GroupLine>& groups, const std::vector<FeeLine>& fees,
                            const std::vector<DebitLine>& debits, DocumentKind kind, bool exempt,
