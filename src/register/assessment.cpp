@@ -449,7 +449,7 @@ std::vector<AssessmentLine> AssessTransport(const Page5& cars, const Page8& truc
                                             const Constants& rates,
                                             const AssessmentContext& context) {
     std::vector<AssessmentLine> lines;
-    lines.reserve(20 + 4 + 2 + 30 + 48 + 13);
+    lines.reserve(21 + 4 + 2 + 30 + 48 + 13);
     TransportLines t{rates, context, lines};
 
     // Page 5, by the number of its rate: AUTO1..AUTO10 cars from 1201 cmc up,
