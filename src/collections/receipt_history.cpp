@@ -1,0 +1,384 @@
+#include "collections/receipt_history.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/text.h"
+
+namespace velmora {
+namespace {
+
+// The largest number the NR field (ten digits) holds.
+constexpr std::int64_t kLargestDocumentNumber = 9'999'999'999;
+
+// Columns ChitAnul takes from Chitante: all but IDANUL (it has none) and
+// DENUM (left empty in a cancelled line).
+constexpr const char* kCancelledColumns =
+    "IDCHIT, SERIA, NR, DATAI, IDGOS, SATUL, ROL, GRUPA, CODCLAS, NUMEP, CNP, ADRESA, TIPF, "
+    "PLATNUME, INCANUME, LEGITIMA, RESTANTA, MAJOREST, DEPOZIT, CURENT, MAJOR, REDUCERE, TOTAL, "
+    "TIP";
+
+constexpr const char* kLineColumns =
+    "IDCHIT, GRUPA, RESTANTA, MAJOREST AS PENR, DEPOZIT, CURENT, MAJOR AS PENA, REDUCERE, TOTAL";
+
+// The condition of SCOPE on IDGOS, and the values it binds appended to
+// PARAMS.
+std::string ScopeCondition(const HistoryScope& scope, store::Params& params) {
+    if (!scope) return "(IDGOS IS NULL OR IDGOS = -1)";
+    params.emplace_back(*scope);
+    return "IDGOS = ?";
+}
+
+// "YYYY-MM-DD" as "dd.MM.yyyy"; anything else (an empty date) as it is.
+std::string DisplayDate(std::string_view storeDate) {
+    if (storeDate.size() != 10 || storeDate[4] != '-' || storeDate[7] != '-')
+        return std::string(storeDate);
+    std::string out;
+    out.reserve(10);
+    out.append(storeDate.substr(8, 2)).append(".").append(storeDate.substr(5, 2)).append(".");
+    out.append(storeDate.substr(0, 4));
+    return out;
+}
+
+std::optional<std::chrono::year_month_day> StoreDateValue(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    int y = 0;
+    unsigned m = 0, d = 0;
+    auto part = [&](std::size_t at, std::size_t len, auto& out) {
+        auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + len, out);
+        return ec == std::errc() && end == text.data() + at + len;
+    };
+    if (!part(0, 4, y) || !part(5, 2, m) || !part(8, 2, d)) return std::nullopt;
+    std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m),
+                                     std::chrono::day(d)};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
+std::string StoreDateText(std::chrono::year_month_day date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return buf;
+}
+
+// The progress dialog, shown for the life of this object.
+class ProgressShown {
+  public:
+    ProgressShown(Progress& progress, const std::string& caption, int maximum)
+        : progress_(progress) {
+        progress_.Start(caption, maximum);
+    }
+    ~ProgressShown() { progress_.Finish(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+  private:
+    Progress& progress_;
+};
+
+// The first stored line of document IDCHIT within SCOPE (any scope when
+// none is given), as the values the cancellation needs.
+struct StoredDocument {
+    std::optional<std::int64_t> idanul;  // none when the field is empty
+    std::string docjus;
+};
+
+std::optional<StoredDocument> FindDocument(store::Store& store, std::int64_t idchit,
+                                           const HistoryScope& scope) {
+    store::Params params{idchit};
+    const std::string where = ScopeCondition(scope, params);
+    std::optional<StoredDocument> found;
+    store.forEach("SELECT IDANUL, TIP, SERIA, NR, DATAI FROM Chitante WHERE IDCHIT = ? AND " +
+                      where + " ORDER BY rowid LIMIT 1",
+                  params, [&](const store::Row& row) {
+                      StoredDocument doc;
+                      if (!row.isNull(0)) doc.idanul = row.integer(0);
+                      doc.docjus =
+                          HistoryDocjus(row.text(1), row.text(2), row.integer(3), row.text(4));
+                      found = std::move(doc);
+                  });
+    return found;
+}
+
+// True when SCOPE holds a document posted after IDCHIT.
+bool HasLaterDocument(store::Store& store, std::int64_t idchit, const HistoryScope& scope) {
+    store::Params params{idchit};
+    const std::string where = ScopeCondition(scope, params);
+    return store::ToInt(store.scalar("SELECT COUNT(*) FROM Chitante WHERE IDCHIT > ? AND " + where,
+                                     params)) > 0;
+}
+
+// Puts back the rows of SCOPE that snapshot IDANUL names, then deletes the
+// snapshot. Each restore is one UPDATE over the snapshot rows.
+void RestoreSnapshot(store::Store& store, std::int64_t idanul, const HistoryScope& scope,
+                     Progress& progress) {
+    struct Restore {
+        const char* table;
+        const char* snapshot;
+        const char* key;
+        const char* fields;
+    };
+    static constexpr Restore kRestores[] = {
+        {"Datorii", "UndelDat", "IDDAT", "SUMA, REST, REDUC, SUMA2, RESTINI"},
+        {"SoldCalc", "UndelSold", "IDRES",
+         "SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR, DATORI, DEPOZI, MAJORI"},
+        {"Debit", "UndelDebit", "IDDEB", "SUMAINI, SUMAC"},
+    };
+    for (const Restore& r : kRestores) {
+        // Every snapshot field prefixed by the snapshot table's name.
+        std::string fields(r.fields);
+        std::string sourceFields;
+        for (std::size_t start = 0; start < fields.size();) {
+            std::size_t end = fields.find(',', start);
+            if (end == std::string::npos) end = fields.size();
+            std::string name = Trim(std::string_view(fields).substr(start, end - start));
+            if (!sourceFields.empty()) sourceFields += ", ";
+            sourceFields += std::string("s.") + name;
+            start = end + 1;
+        }
+        store::Params params{idanul};
+        const std::string where = ScopeCondition(scope, params);
+        params.emplace_back(idanul);
+        store.exec(std::string("UPDATE ") + r.table + " SET (" + r.fields + ") = (SELECT " +
+                       sourceFields + " FROM " + r.snapshot + " s WHERE s.IDANUL = ? AND s." +
+                       r.key + " = " + r.table + "." + r.key + " ORDER BY s.rowid DESC LIMIT 1)" +
+                       " WHERE " + where + " AND " + r.key + " IN (SELECT " + r.key + " FROM " +
+                       r.snapshot + " WHERE IDANUL = ?)",
+                   params);
+        progress.Step(3);
+    }
+    for (const char* snapshot : {"UndelDat", "UndelSold", "UndelDebit"})
+        store.exec(std::string("DELETE FROM ") + snapshot + " WHERE IDANUL = ?", {idanul});
+    progress.Step(1);
+}
+
+}  // namespace
+
+// --- texts -----------------------------------------------------------------------------
+
+std::string HistoryKindText(std::string_view tip) {
+    if (tip == "N") return "N.C.";
+    if (tip == "O") return "O.P.";
+    if (tip == "V") return "VIRAM.";
+    return "CHIT.";
+}
+
+std::string HistoryDocjus(std::string_view tip, std::string_view seria, std::int64_t nr,
+                          std::string_view storeDate) {
+    return HistoryKindText(tip) + " seria " + std::string(seria) + " nr." + std::to_string(nr) +
+           " / " + DisplayDate(storeDate);
+}
+
+std::string CancelledKindText(std::string_view tip) {
+    if (tip == "C") return "Chit.";
+    if (tip == "N") return "N.C.";
+    if (tip == "O") return "O.P.";
+    return std::string(tip);
+}
+
+std::string CancelledDocjus(std::string_view tip, std::string_view seria, std::int64_t nr,
+                            std::string_view storeDate) {
+    return CancelledKindText(tip) + std::string(seria) + " nr." + std::to_string(nr) + " / " +
+           DisplayDate(storeDate);
+}
+
+// --- the history -------------------------------------------------------------------------
+
+store::ResultSet HistoryDocuments(store::Store& store, const HistoryScope& scope) {
+    store::Params params;
+    const std::string where = ScopeCondition(scope, params);
+    store::ResultSet out;
+    out.columns = {"IDCHIT", "IDANUL", "DOCJUS", "PLATNUME", "INCANUME", "SUMA"};
+    store.forEach(
+        "SELECT IDCHIT, IDANUL, TIP, SERIA, NR, DATAI, PLATNUME, INCANUME, SUM(TOTAL) AS SUMA "
+        "FROM Chitante WHERE " +
+            where +
+            " GROUP BY IDCHIT, IDANUL, TIP, SERIA, NR, DATAI, PLATNUME, INCANUME "
+            "ORDER BY IDCHIT, MIN(rowid)",
+        params, [&](const store::Row& row) {
+            out.rows.push_back(
+                {row.value(0), row.value(1),
+                 HistoryDocjus(row.text(2), row.text(3), row.integer(4), row.text(5)), row.value(6),
+                 row.value(7), store::Value(row.integer(8))});
+        });
+    return out;
+}
+
+store::ResultSet HistoryLines(store::Store& store, const HistoryScope& scope,
+                              std::optional<std::int64_t> idchit) {
+    store::Params params{idchit ? store::Value(*idchit) : store::Value(store::Null{})};
+    const std::string where = ScopeCondition(scope, params);
+    return store.query(std::string("SELECT ") + kLineColumns +
+                           " FROM Chitante WHERE IDCHIT = ? AND " + where + " ORDER BY rowid",
+                       params);
+}
+
+DeleteOutcome CancelDocument(store::Store& store, const CurrentUser& user,
+                             std::optional<std::int64_t> idchit, const HistoryScope& scope,
+                             Messages& messages, Progress& progress) {
+    DeleteOutcome outcome;
+    if (user.role != Role::Admin) {
+        outcome.refusal = Refusal{kHistoryCancelField, "Nu-i voie aici!"};
+        return outcome;
+    }
+    const std::optional<StoredDocument> doc =
+        idchit ? FindDocument(store, *idchit, scope) : std::nullopt;
+    if (!doc) {
+        messages.Show(kCancelTitle, "Nu aveti ce sterge!", kButtonsOk, MessageKind::Atentie);
+        return outcome;
+    }
+    if (messages.Show(kCancelTitle, "Stergem chitanta " + doc->docjus + " ?", kButtonsDaNu,
+                      MessageKind::Confirmare) != Answer::Da)
+        return outcome;
+    const bool hasSnapshot = doc->idanul != kNoSnapshot;
+    if (hasSnapshot && HasLaterDocument(store, *idchit, scope)) {
+        messages.Show(kCancelLastOnlyTitle, "Nu puteti anula decat ultima chitanta!", kButtonsOk,
+                      MessageKind::Atentie);
+        return outcome;
+    }
+
+    {
+        ProgressShown shown(progress, "Anulez chitanta...", hasSnapshot ? 12 : 2);
+        store.unit([&] {
+            store.exec(std::string("INSERT INTO ChitAnul (") + kCancelledColumns + ") SELECT " +
+                           kCancelledColumns + " FROM Chitante WHERE IDCHIT = ? ORDER BY rowid",
+                       {*idchit});
+            progress.Step(1);
+            store.exec("DELETE FROM Chitante WHERE IDCHIT = ?", {*idchit});
+            progress.Step(1);
+            if (!hasSnapshot) return;
+            progress.SetCaption("Refac situatia...");
+            // A document without IDANUL has no snapshot rows to find.
+            if (doc->idanul) RestoreSnapshot(store, *doc->idanul, scope, progress);
+        });
+    }
+    messages.Show(kCancelDoneTitle, "Operatiunea a fost anulata!", kButtonsOk,
+                  MessageKind::Informatie);
+    outcome.deleted = true;
+    return outcome;
+}
+
+// --- correction ----------------------------------------------------------------------------
+
+std::optional<Refusal> CorrectionRefusal(const CurrentUser& user) {
+    if (user.role == Role::Casier || !user.loggedIn())
+        return Refusal{kHistoryCorrectField, "Nu aveti voie aici!"};
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<DocumentHeading> HeadingOf(store::Store& store, std::int64_t idchit) {
+    std::optional<DocumentHeading> found;
+    store.forEach("SELECT DATAI, SERIA, NR FROM Chitante WHERE IDCHIT = ? ORDER BY rowid LIMIT 1",
+                  {idchit}, [&](const store::Row& row) {
+                      DocumentHeading h;
+                      h.idchit = idchit;
+                      h.date = StoreDateValue(row.text(0));
+                      h.seria = row.text(1);
+                      h.nr = row.integer(2);
+                      found = std::move(h);
+                  });
+    return found;
+}
+
+void NothingToCorrect(Messages& messages) {
+    messages.Show(kCorrectionTitle, "Nu aveti ce modifica!", kButtonsOk, MessageKind::Atentie);
+}
+
+}  // namespace
+
+CorrectionStart StartCorrection(store::Store& store, const CurrentUser& user,
+                                std::optional<std::int64_t> idchit, Messages& messages) {
+    CorrectionStart start;
+    start.refusal = CorrectionRefusal(user);
+    if (start.refusal) return start;
+    if (idchit) start.heading = HeadingOf(store, *idchit);
+    if (!start.heading) NothingToCorrect(messages);
+    return start;
+}
+
+CorrectionNumber ParseCorrectionNumber(std::string_view text) {
+    CorrectionNumber out;
+    const std::string trimmed = Trim(text);
+    double value = 0;
+    const char* first = trimmed.data();
+    const char* last = trimmed.data() + trimmed.size();
+    if (first != last && *first == '+') ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    const bool number = first != last && ec == std::errc() && end == last && std::isfinite(value);
+    const double whole = number ? std::trunc(value) : 0.0;
+    if (!number || whole < 1 || whole > static_cast<double>(kLargestDocumentNumber)) {
+        out.refusal = Refusal{kCorrectionNumberField, "Numar incorect!"};
+        return out;
+    }
+    out.number = static_cast<std::int64_t>(whole);
+    return out;
+}
+
+CorrectionOutcome CorrectDocument(store::Store& store, const CurrentUser& user,
+                                  std::optional<std::int64_t> idchit,
+                                  std::chrono::year_month_day date, std::string_view series,
+                                  std::string_view number, Messages& messages) {
+    CorrectionOutcome outcome;
+    outcome.refusal = CorrectionRefusal(user);
+    if (outcome.refusal) return outcome;
+    const CorrectionNumber parsed = ParseCorrectionNumber(number);
+    if (parsed.refusal) {
+        outcome.refusal = parsed.refusal;
+        return outcome;
+    }
+    if (!idchit || !HeadingOf(store, *idchit)) {
+        NothingToCorrect(messages);
+        return outcome;
+    }
+    store.exec("UPDATE Chitante SET DATAI = ?, SERIA = ?, NR = ? WHERE IDCHIT = ?",
+               {StoreDateText(date), ToUpperRo(series), parsed.number, *idchit});
+    outcome.corrected = true;
+    return outcome;
+}
+
+// --- cancelled documents -------------------------------------------------------------------
+
+bool HasCancelledDocuments(store::Store& store) {
+    return !store::IsNull(store.scalar("SELECT 1 FROM ChitAnul LIMIT 1"));
+}
+
+store::ResultSet CancelledDocuments(store::Store& store, CancelledOrder order) {
+    store::ResultSet out;
+    out.columns = {"IDCHIT", "ROL", "SATUL", "DOCJUS", "SUMA", "NUMEP", "INCANUME"};
+    store.forEach(
+        "SELECT IDCHIT, TIP, SERIA, NR, DATAI, SATUL, ROL, NUMEP, INCANUME, SUM(TOTAL) AS TSUMA "
+        "FROM ChitAnul GROUP BY IDCHIT, TIP, SERIA, NR, DATAI, SATUL, ROL, NUMEP, INCANUME "
+        "ORDER BY DATAI, IDCHIT, MIN(rowid)",
+        {}, [&](const store::Row& row) {
+            out.rows.push_back(
+                {row.value(0), row.value(6), row.value(5),
+                 CancelledDocjus(row.text(1), row.text(2), row.integer(3), row.text(4)),
+                 store::Value(row.integer(9)), row.value(7), row.value(8)});
+        });
+    if (order == CancelledOrder::Default) return out;
+    static constexpr const char* kOrderColumns[] = {"",     "DOCJUS", "SATUL",   "ROL",
+                                                    "SUMA", "NUMEP",  "INCANUME"};
+    const int column = out.column(kOrderColumns[static_cast<int>(order)]);
+    const auto key = static_cast<std::size_t>(column);
+    std::stable_sort(out.rows.begin(), out.rows.end(), [key](const auto& a, const auto& b) {
+        const store::Value& x = a[key];
+        const store::Value& y = b[key];
+        if (std::holds_alternative<std::int64_t>(x) && std::holds_alternative<std::int64_t>(y))
+            return std::get<std::int64_t>(x) < std::get<std::int64_t>(y);
+        return store::ToText(x) < store::ToText(y);
+    });
+    return out;
+}
+
+store::ResultSet CancelledLines(store::Store& store, std::optional<std::int64_t> idchit) {
+    return store.query(std::string("SELECT ") + kLineColumns +
+                           " FROM ChitAnul WHERE IDCHIT = ? ORDER BY IDCHIT, rowid",
+                       {idchit ? store::Value(*idchit) : store::Value(store::Null{})});
+}
+
+}  // namespace velmora
