@@ -215,7 +215,7 @@ struct GroupAllocator {
     }
 
     Notice Unavailable(std::int64_t e) const {
-        return Notice{kPostingTitle,
+        return Notice{kOperareTitle,
                       "Nu puteti scoate " + std::to_string(-e) + " lei din depozitul grupei " +
                           row.grupa + "!\rDepozitul disponibil este " +
                           std::to_string(std::max<std::int64_t>(depoz, 0)) + " lei.",
@@ -414,10 +414,10 @@ Classification ClassifyAmounts(const std::vector<GroupLine>& groups,
     for (const auto& f : fees) add(f.achitat);
     for (const auto& d : debits) add(d.achitat);
     if (c.positive + c.negative == 0) {
-        c.refusal = Notice{kPostingTitle, "Nu aveti nimic operat!", MessageKind::Atentie};
+        c.refusal = Notice{kOperareTitle, "Nu aveti nimic operat!", MessageKind::Atentie};
     } else if (c.positive > 0 && c.negative > 0 && c.positive != c.negative) {
         c.refusal =
-            Notice{kPostingTitle, "Nota contabila nu se inchide cu 0!", MessageKind::Atentie};
+            Notice{kOperareTitle, "Nota contabila nu se inchide cu 0!", MessageKind::Atentie};
     } else if (c.negative == 0) {
         c.kind = DocumentKind::Receipt;
     } else if (c.positive == 0) {
@@ -475,7 +475,7 @@ DraftOutcome PreparePosting(const Workspace& workspace, const Taxpayer& taxpayer
     d.lines = GroupSteps(a.steps, d.kind);
     if (d.lines.empty()) {
         outcome.refusal =
-            Notice{kPostingTitle, "Nu ati facut nici o operatiune!\rNu aveti ce opera...",
+            Notice{kOperareTitle, "Nu ati facut nici o operatiune!\rNu aveti ce opera...",
                    MessageKind::Atentie};
         return outcome;
     }
@@ -517,16 +517,16 @@ std::optional<PostingRefusal> CheckConfirmation(const std::filesystem::path& dat
         const std::int64_t year = ParseDocumentNumber(closed);
         if (year == 0 || year >= static_cast<int>(confirmation.date.year()))
             return PostingRefusal{
-                "DinData", kClosedYearTitle,
+                "DinData", kMemorareTitle,
                 "Anul " + closed + " este inchis!\rNu mai puteti lucra in el! Adios..."};
     }
-    if (confirmation.number <= 0) return PostingRefusal{"NumarC", kPostingTitle, "Numar incorect!"};
+    if (confirmation.number <= 0) return PostingRefusal{"NumarC", kOperareTitle, "Numar incorect!"};
     confirmation.payer = CutCharacters(ToUpperRo(CompactSpaces(confirmation.payer)), kPayerLength);
     if (confirmation.payer.empty())
-        return PostingRefusal{"PlatitorE", kPostingTitle, "Nu ati scris Platitorul!"};
+        return PostingRefusal{"PlatitorE", kOperareTitle, "Nu ati scris Platitorul!"};
     for (const DocumentLine& l : draft.lines)
         if (Trim(l.codclas).empty())
-            return PostingRefusal{"Grid", kPostingTitle,
+            return PostingRefusal{"Grid", kOperareTitle,
                                   "Nu aveti Contul la " + l.grupa +
                                       "!\rApasati pe butonul Coduri clasificare si adaugati-l!"};
     return std::nullopt;

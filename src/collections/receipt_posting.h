@@ -33,8 +33,8 @@
 namespace velmora {
 
 // Titles of the posting's messages.
-inline constexpr const char* kPostingTitle = "Operare";
-inline constexpr const char* kClosedYearTitle = "Memorare chitanta";
+inline constexpr const char* kOperareTitle = "Operare";
+inline constexpr const char* kMemorareTitle = "Memorare chitanta";
 inline constexpr const char* kLineEditorTitle = "Detalii / Modificari";
 
 enum class DocumentKind {
