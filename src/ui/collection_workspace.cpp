@@ -573,11 +573,16 @@ bool TGospodarieF::PostPendingEdits() {
 void TGospodarieF::ConvexBtn2Click() {
     if (!workspace_ || !state_.store) return;
     if (!PostPendingEdits()) return;
-    const Taxpayer empty;
     const Taxpayer* t = currentTaxpayer();
+    if (t == nullptr || !workspace_->computed() || workspace_->idgos() != t->idgos) {
+        // Nothing shown, so nothing typed.
+        if (const std::optional<Notice> refusal = ClassifyAmounts({}, {}, {}).refusal)
+            ShowNotice(messages_, *refusal);
+        return;
+    }
     DraftOutcome outcome;
     try {
-        outcome = PreparePosting(*workspace_, t != nullptr ? *t : empty, user_, state_.options);
+        outcome = PreparePosting(*workspace_, *t, user_, state_.options);
     } catch (const std::exception& error) {
         ShowError(error);
         return;

@@ -43,6 +43,7 @@ inline constexpr int kPayerLength = 40;
 inline constexpr const char* kReceiptChoice = "CHITANTA";
 inline constexpr const char* kTransferChoice = "VIRAMENT";
 inline constexpr const char* kNoSeries = "-";
+inline constexpr const char* kDialogCaption = "Operare";
 
 }  // namespace
 
@@ -50,7 +51,7 @@ TChitantaF::TChitantaF(AppState& state, const CurrentUser& user, Messages& messa
                        QWidget* parent)
     : DialogBase(parent), state_(state), user_(user), messages_(messages) {
     setObjectName(QStringLiteral("TChitantaF"));
-    setWindowTitle(QString::fromLatin1(kPostingTitle));
+    setWindowTitle(QString::fromLatin1(kDialogCaption));
     setModal(true);
 
     grid_ = new QueryGrid;
@@ -139,7 +140,6 @@ TChitantaF::TChitantaF(AppState& state, const CurrentUser& user, Messages& messa
     complaint_.Map("Grid", grid_);
     complaint_.Map("NumarC", numarC_);
     complaint_.Map("PlatitorE", platitorE_);
-    complaint_.Map("DinData", dinData_);
 
     SetInputs({tipDoc_, numarC_, dinData_, platitorE_}, opereaza_);
     connect(tipDoc_, &QComboBox::currentIndexChanged, this, [this] { KindChanged(); });
@@ -245,7 +245,8 @@ void TChitantaF::Opereaza() {
 }
 
 void TChitantaF::ShowRefusal(const PostingRefusal& refusal) {
-    if (refusal.title == kClosedYearTitle || complaint_.FieldWidget(refusal.field) == nullptr) {
+    // The closed year is a message; the other refusals point at their field.
+    if (refusal.field == "DinData") {
         messages_.Show(refusal.title, refusal.text, kButtonsOk, MessageKind::Atentie);
         return;
     }
