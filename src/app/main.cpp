@@ -130,7 +130,7 @@ int main(int argc, char* argv[]) {
                 std::make_unique<velmora::TGospodarii>(state, messages, progress, &mainWindow);
             // The declaration pages, shown and guarded by their own stack.
             auto* pages = new velmora::DeclarationPagesView(
-                velmora::PageServices{*state.store, state.options, messages});
+                velmora::PageServices{*state.store, state.options, messages, &state.constants});
             householdsScreen->SetPageHost(
                 {pages, [pages](int n, std::int64_t idgos) { return pages->ShowPage(n, idgos); },
                  [pages] { return pages->ConfirmClose(); }});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/constants.h"
 #include "core/interaction.h"
 #include "core/options.h"
 #include "register/pages.h"
@@ -34,6 +35,9 @@ struct PageServices {
     store::Store& store;
     const Options& options;  // ADMINBLOCAT is read at each save
     Messages& messages;
+    // The rates the "Val. impozab." displays of pages 2 and 3 apply, read at
+    // each refresh; without them the displays stay empty.
+    const Constants* constants = nullptr;
 };
 
 // The shape of a number input: whole digits and decimals.
@@ -80,6 +84,7 @@ class DeclarationPageWidget : public QWidget {
   protected:
     // The layout the page's inputs go into.
     QVBoxLayout* body() const { return body_; }
+    const PageServices& services() const { return services_; }
 
     NumberEdit* AddNumber(const std::string& column, NumberShape shape);
     QComboBox* AddChoice(const std::string& column, const QStringList& items);

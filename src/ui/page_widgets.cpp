@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "register/assessment.h"
 #include "ui/components/number_edit.h"
 
 namespace velmora {
@@ -164,6 +165,31 @@ void PanelPageWidget::AddPanels(QWidget* surface, QWidget* value) {
 
 void PanelPageWidget::OnLoaded(bool legalPerson) {
     panels_->setCurrentWidget(legalPerson ? value_ : surface_);
+    // The rates may have changed since the inputs last did.
+    RefreshTaxableValues();
+}
+
+void PanelPageWidget::ShowTaxableValue(QLineEdit* display, const SurfaceInputs& inputs,
+                                       TaxableValue value) {
+    const auto refresh = [this, display, inputs, value = std::move(value)] {
+        const Constants* rates = services().constants;
+        if (rates == nullptr) return;
+        const Quantity area = Quantity::Parse(inputs.area->text().toStdString());
+        display->setText(
+            QString::fromStdString(value(area, inputs.constructionClass->currentIndex(),
+                                         inputs.zone->currentText().toStdString(),
+                                         inputs.rank->currentText().toStdString(), *rates)
+                                       .Text()));
+    };
+    connect(inputs.area, &QLineEdit::textChanged, display, refresh);
+    for (QComboBox* box : {inputs.constructionClass, inputs.zone, inputs.rank})
+        connect(box, &QComboBox::currentIndexChanged, display, refresh);
+    taxableValueRefreshers_.push_back(refresh);
+    refresh();
+}
+
+void PanelPageWidget::RefreshTaxableValues() {
+    for (const auto& refresh : taxableValueRefreshers_) refresh();
 }
 
 QLineEdit* PanelPageWidget::AddDisplay(const QString& name, QWidget* parent) {
@@ -174,15 +200,6 @@ QLineEdit* PanelPageWidget::AddDisplay(const QString& name, QWidget* parent) {
     display->setAlignment(Qt::AlignRight);
     return display;
 }
-
-namespace {
-
-// The surface inputs of one building or annex, in the column order given.
-struct SurfaceColumns {
-    std::string area, year, constructionClass, zone, rank;
-};
-
-}  // namespace
 
 void PanelPageWidget::BuildPanels(const QStringList& titles, const QStringList& surfaceRows,
                                   const std::function<void(const PanelColumn&)>& place) {
@@ -212,14 +229,30 @@ Page2Widget::Page2Widget(const PageServices& services, QWidget* parent)
                 [this](const PanelColumn& c) {
                     const std::string n = std::to_string(c.column);
                     const int k = c.column;
-                    c.surface->addWidget(AddNumber("C" + n + "S", kSquareMetres), 1, k);
+                    // Made in the order the person tabs through them.
+                    QLineEdit* area = AddNumber("C" + n + "S", kSquareMetres);
+                    c.surface->addWidget(area, 1, k);
                     c.surface->addWidget(AddNumber("C" + n + "A", kYear), 2, k);
-                    c.surface->addWidget(AddChoice("C" + n + "C", kClassItems), 3, k);
-                    c.surface->addWidget(AddChoice("C" + n + "Z", kZoneItems), 4, k);
-                    c.surface->addWidget(AddChoice("C" + n + "R", kRankItems), 5, k);
+                    const SurfaceInputs inputs{area, AddChoice("C" + n + "C", kClassItems),
+                                               AddChoice("C" + n + "Z", kZoneItems),
+                                               AddChoice("C" + n + "R", kRankItems)};
+                    c.surface->addWidget(inputs.constructionClass, 3, k);
+                    c.surface->addWidget(inputs.zone, 4, k);
+                    c.surface->addWidget(inputs.rank, 5, k);
                     c.surface->addWidget(AddChoice("NR" + n, kDwellingItems), 6, k);
-                    c.surface->addWidget(
-                        AddDisplay(QStringLiteral("ValImp%1").arg(k), c.surfaceWidget), 7, k);
+                    QLineEdit* display =
+                        AddDisplay(QStringLiteral("ValImp%1").arg(k), c.surfaceWidget);
+                    c.surface->addWidget(display, 7, k);
+                    ShowTaxableValue(display, inputs,
+                                     [](Quantity surface, int cls, const std::string& zone,
+                                        const std::string& rank, const Constants& rates) {
+                                         Building b;
+                                         b.area = surface;
+                                         b.constructionClass = cls;
+                                         b.zone = zone;
+                                         b.rank = rank;
+                                         return BuildingTaxableValue(b, rates);
+                                     });
                     c.value->addWidget(AddNumber("V" + n, kInventoryLei), 1, k);
                     c.value->addWidget(AddYesNo("AM" + n, QString()), 2, k);
                     c.value->addWidget(AddYesNo("INV" + n, QString()), 3, k);
@@ -235,13 +268,28 @@ Page3Widget::Page3Widget(const PageServices& services, QWidget* parent)
                     const int k = c.column;
                     const std::string s = k == 1 ? "" : "2";
                     const std::string n = std::to_string(k);
-                    c.surface->addWidget(AddNumber("CAS" + s, kSquareMetres), 1, k);
+                    QLineEdit* area = AddNumber("CAS" + s, kSquareMetres);
+                    c.surface->addWidget(area, 1, k);
                     c.surface->addWidget(AddNumber("CAA" + s, kYear), 2, k);
-                    c.surface->addWidget(AddChoice("CAC" + s, kClassItems), 3, k);
-                    c.surface->addWidget(AddChoice("CAZ" + s, kZoneItems), 4, k);
-                    c.surface->addWidget(AddChoice("CAR" + s, kRankItems), 5, k);
-                    c.surface->addWidget(
-                        AddDisplay(QStringLiteral("ValImpA%1").arg(k), c.surfaceWidget), 6, k);
+                    const SurfaceInputs inputs{area, AddChoice("CAC" + s, kClassItems),
+                                               AddChoice("CAZ" + s, kZoneItems),
+                                               AddChoice("CAR" + s, kRankItems)};
+                    c.surface->addWidget(inputs.constructionClass, 3, k);
+                    c.surface->addWidget(inputs.zone, 4, k);
+                    c.surface->addWidget(inputs.rank, 5, k);
+                    QLineEdit* display =
+                        AddDisplay(QStringLiteral("ValImpA%1").arg(k), c.surfaceWidget);
+                    c.surface->addWidget(display, 6, k);
+                    ShowTaxableValue(display, inputs,
+                                     [](Quantity surface, int cls, const std::string& zone,
+                                        const std::string& rank, const Constants& rates) {
+                                         Annex a;
+                                         a.area = surface;
+                                         a.constructionClass = cls;
+                                         a.zone = zone;
+                                         a.rank = rank;
+                                         return AnnexTaxableValue(a, rates);
+                                     });
                     c.value->addWidget(AddNumber("VA" + n, kInventoryLei), 1, k);
                     c.value->addWidget(AddYesNo("AMA" + n, QString()), 2, k);
                     c.value->addWidget(AddYesNo("INVA" + n, QString()), 3, k);

@@ -1,13 +1,18 @@
 // The eleven declaration pages, one screen class each, laid out over the
 // inputs of DeclarationPageWidget. Pages 2 and 3 show the surface panel for a
 // natural person and the value panel for a legal person; their "Val.
-// impozab." displays stay empty until the assessment fills them.
+// impozab." displays show each building's area times the rate of its class,
+// zone and rank, refreshed at each load and whenever one of these changes.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "register/quantity.h"
 #include "ui/declaration_pages.h"
 
+class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 
@@ -48,8 +53,26 @@ class PanelPageWidget : public DeclarationPageWidget {
     void OnLoaded(bool legalPerson) override;
     QLineEdit* AddDisplay(const QString& name, QWidget* parent);
 
+    // The surface inputs of one building or annex that its taxable value
+    // depends on.
+    struct SurfaceInputs {
+        QLineEdit* area;
+        QComboBox* constructionClass;
+        QComboBox* zone;
+        QComboBox* rank;
+    };
+    // The taxable value of a building or annex with these inputs.
+    using TaxableValue =
+        std::function<Quantity(Quantity area, int constructionClass, const std::string& zone,
+                               const std::string& rank, const Constants& rates)>;
+    // Shows in DISPLAY the value VALUE computes from INPUTS, now and whenever
+    // one of them changes or the page is loaded.
+    void ShowTaxableValue(QLineEdit* display, const SurfaceInputs& inputs, TaxableValue value);
+
   private:
     void AddPanels(QWidget* surface, QWidget* value);
+    void RefreshTaxableValues();
+    std::vector<std::function<void()>> taxableValueRefreshers_;
     QStackedWidget* panels_ = nullptr;
     QWidget* surface_ = nullptr;
     QWidget* value_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/constants.h"
 #include "core/startup.h"
 #include "register/pages.h"
 #include "support/fakes.h"
@@ -62,7 +63,8 @@ class DeclarationPagesTest : public ::testing::Test {
     store::Store db{dir.path()};
     Options options;
     RecordingMessages messages{Answer::Da};
-    DeclarationPagesView view{PageServices{db, options, messages}};
+    Constants rates;
+    DeclarationPagesView view{PageServices{db, options, messages, &rates}};
 };
 
 TEST_F(DeclarationPagesTest, EveryColumnOfEveryPageHasItsNamedInput) {
@@ -186,7 +188,7 @@ TEST_F(DeclarationPagesTest, PageTwoShowsThePanelOfThePersonType) {
     view.ShowPage(2, kNatural);
     EXPECT_FALSE(page->showsValuePanel());
     EXPECT_TRUE(Input(2, "C1S")->isVisible());
-    EXPECT_TRUE(page->findChild<QLineEdit*>("ValImp1")->text().isEmpty());
+    EXPECT_EQ(page->findChild<QLineEdit*>("ValImp1")->text(), "0");  // no area
 }
 
 TEST_F(DeclarationPagesTest, CancelReloadsAndResetGivesDefaults) {
@@ -207,6 +209,45 @@ TEST_F(DeclarationPagesTest, PageTwelveIsAPlaceholder) {
     ASSERT_TRUE(view.ShowPage(12, kNatural));
     EXPECT_EQ(view.activePage(), 12);
     EXPECT_EQ(view.currentWidget()->objectName(), "Pagina12");
+}
+
+TEST_F(DeclarationPagesTest, TaxableValueIsAreaTimesTheRateOfClassZoneAndRank) {
+    rates.Set("ICZAR4", "1000");
+    rates.Set("IC2ZCR2", "12.5");
+    rates.Set("IA1ZAR4", "2000");
+    ASSERT_TRUE(view.ShowPage(2, kNatural));
+    QLineEdit* display = view.page(2)->findChild<QLineEdit*>("ValImp1");
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->text(), "0");  // no area yet
+
+    Type(2, "C1S", "260");
+    Input<QComboBox>(2, "C1C")->setCurrentIndex(kClassOneOrTwo);
+    Input<QComboBox>(2, "C1Z")->setCurrentText("A");
+    Input<QComboBox>(2, "C1R")->setCurrentText("IV");
+    EXPECT_EQ(display->text(), "260000");  // 260 × 1000, no surcharge in the display
+    Input<QComboBox>(2, "C1R")->setCurrentText("II");
+    EXPECT_EQ(display->text(), "0");  // ICZAR2 is 0
+    Input<QComboBox>(2, "C1C")->setCurrentIndex(kClassThreeFourFive);
+    Input<QComboBox>(2, "C1Z")->setCurrentText("C");
+    EXPECT_EQ(display->text(), "3250");  // 260 × 12.5
+    Type(2, "C1S", "10.01");
+    EXPECT_EQ(display->text(), "125.125");  // 10.01 × 12.5
+    EXPECT_EQ(view.page(2)->findChild<QLineEdit*>("ValImp2")->text(), "0");
+    ASSERT_TRUE(view.page(2)->Save());
+
+    // Loading again applies the rates in force now.
+    rates.Set("IC2ZCR2", "20");
+    ASSERT_TRUE(view.ShowPage(3, kNatural));
+    ASSERT_TRUE(view.ShowPage(2, kNatural));
+    EXPECT_EQ(display->text(), "200.2");  // 10.01 × 20
+
+    // The annex display keeps the rate per m² whole.
+    ASSERT_TRUE(view.ShowPage(3, kNatural));
+    Type(3, "CAS", "50");
+    Input<QComboBox>(3, "CAC")->setCurrentIndex(kClassOneOrTwo);
+    Input<QComboBox>(3, "CAZ")->setCurrentText("A");
+    Input<QComboBox>(3, "CAR")->setCurrentText("IV");
+    EXPECT_EQ(view.page(3)->findChild<QLineEdit*>("ValImpA1")->text(), "100000");  // 50 × 2000
 }
 
 // Pictures of page 2 for a look by eye, when VELMORA_PAGE_SHOTS names a folder.
