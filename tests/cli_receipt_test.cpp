@@ -1,0 +1,104 @@
+// velmora-cli receipt: the printed receipt of a stored document written to a
+// PDF file without a display, and an empty receipt refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/receipt_rows.h"
+#include "support/store_fixture.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using ::testing::HasSubstr;
+using testing_support::InsertReceiptLine;
+using testing_support::ReceiptAmounts;
+using testing_support::ReceiptDataDir;
+using testing_support::ReceiptHead;
+using testing_support::TempDir;
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+// COMMAND with its standard error joined to its output.
+Run Shell(const std::string& command) {
+    Run r;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    const int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+class CliReceiptTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::filesystem::path data = dir.path() / "Data";
+
+    void SetUp() override {
+        std::filesystem::create_directories(data);
+        ReceiptDataDir prepared(data);
+        ReceiptHead receipt;
+        ReceiptAmounts a;
+        a.restanta = 20;
+        a.curent = 35;
+        InsertReceiptLine(prepared.store(), receipt, "Impozit pe cladiri", "", "07020101", a);
+        ReceiptHead note = receipt;
+        note.idchit = 8;
+        note.tip = "N";
+        InsertReceiptLine(prepared.store(), note, "Impozit pe cladiri", "", "07020101", a);
+    }
+
+    Run Receipt(const std::string& idchit, const std::filesystem::path& pdf) {
+        // No display: the command must choose the offscreen platform itself.
+        return Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                     std::string(VELMORA_CLI_PATH) + " receipt " + Quoted(data) + " " + idchit +
+                     " " + Quoted(pdf));
+    }
+};
+
+TEST_F(CliReceiptTest, WritesTheTwoCopyReceiptAsPdf) {
+    const auto pdf = dir.path() / "chitanta.pdf";
+    const Run run = Receipt("7", pdf);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Run text = Shell("pdftotext -layout " + Quoted(pdf) + " -");
+    ASSERT_EQ(text.status, 0) << text.out;
+    // Curente 35, Restante 20, Majorari 0, Bonificatie 0, TOTAL 55.
+    EXPECT_THAT(text.out, ::testing::ContainsRegex(R"(T ?O ?T ?A ?L\s+35\s+20\s+0\s+0\s+55)"));
+    int copies = 0;
+    for (std::size_t at = text.out.find("PENTRU CREANTE ALE BUGETELOR LOCALE");
+         at != std::string::npos; at = text.out.find("PENTRU CREANTE ALE BUGETELOR LOCALE", at + 1))
+        ++copies;
+    EXPECT_EQ(copies, 2);
+}
+
+TEST_F(CliReceiptTest, EmptyReceiptIsRefusedWithTheMessage) {
+    const auto pdf = dir.path() / "nimic.pdf";
+    for (const char* key : {"8", "55"}) {
+        const Run run = Receipt(key, pdf);
+        EXPECT_EQ(run.status, 1) << key;
+        EXPECT_THAT(run.out, HasSubstr("Chitanta nu contine nimic!")) << key;
+        EXPECT_FALSE(std::filesystem::exists(pdf)) << key;
+    }
+}
+
+TEST_F(CliReceiptTest, WrongUsageExitsWithTwo) {
+    EXPECT_EQ(Receipt("x7", dir.path() / "a.pdf").status, 2);
+    EXPECT_EQ(Shell(std::string(VELMORA_CLI_PATH) + " receipt " + Quoted(data)).status, 2);
+}
+
+}  // namespace
+}  // namespace velmora
