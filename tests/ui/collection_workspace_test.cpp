@@ -392,6 +392,43 @@ TEST_F(CollectionWorkspaceTest, ABankTransferIsWrittenWithTheTypedNumberAndIsNot
     EXPECT_EQ(Count("SELECT SUMAC FROM Debit WHERE IDDEB = 9"), 49);
 }
 
+TEST_F(CollectionWorkspaceTest, EqualPlusAndMinusMakeACompensationNoteWithTheTypedNumber) {
+    OpenOnPopescu();
+    Type(WorkTable::Impozite, 0, "30");
+    // A negative amount on a fee line is kept (|-30| is not above its total 30).
+    Type(WorkTable::Taxe, 0, "-30");
+    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+        ASSERT_EQ(d.kindBox()->count(), 1);
+        EXPECT_EQ(d.kindBox()->currentText(), QStringLiteral("Nota contabila"));
+        EXPECT_EQ(d.seriesLabel()->text(), QStringLiteral("-"));
+        EXPECT_FALSE(d.numberEdit()->isReadOnly());
+        EXPECT_FALSE(d.payerEdit()->isEnabled());
+        EXPECT_EQ(d.totalLabel()->text(), QStringLiteral("0"));
+        d.numberEdit()->setText(QStringLiteral("5"));
+        d.postButton()->click();
+    }));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(PeekNextId(dir.path(), "MARIA", "CHIT"), 7);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Chitante WHERE TIP = 'N' AND NR = 5"), 2);
+    // 20 March, 30 of 200 less 10 is a partial payment: no reduction, REST 170.
+    EXPECT_EQ(Count("SELECT REST FROM SoldCalc WHERE IDRES = 5"), 170);
+    // -30 moved out of the pasture line opens 30 of arrears on it.
+    EXPECT_EQ(Count("SELECT REST FROM Datorii WHERE IDDAT = 7"), 30);
+    EXPECT_EQ(Count("SELECT SUM(TOTAL) FROM Chitante"), 0);
+}
+
+TEST_F(CollectionWorkspaceTest, HistoryOpensForTheCurrentTaxpayer) {
+    OpenOnPopescu();
+    bool shown =
+        WithModal([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
+                  [](QDialog& d) {
+                      EXPECT_EQ(d.metaObject()->className(), std::string("velmora::TFIstoricChit"));
+                  },
+                  [this] { screen->historyButton()->click(); });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Balloon::current(), nullptr);
+}
+
 TEST_F(CollectionWorkspaceTest, TheDialogsRefusalsKeepItOpenAndWriteNothing) {
     OpenOnPopescu();
     Type(WorkTable::Impozite, 0, "190");
