@@ -118,13 +118,18 @@ bool Taxpayer::exemptFromIncreases() const {
     return Trim(notax) == "DA";
 }
 
-std::vector<Taxpayer> TaxpayersOfVillage(store::Store& store, std::string_view village) {
+namespace {
+
+// The taxpayers chosen by CONDITION (bound to PARAMS), ordered by NUMEP, ROL.
+std::vector<Taxpayer> SelectTaxpayers(store::Store& store, const std::string& condition,
+                                      const Params& params) {
     std::vector<Taxpayer> out;
     store.forEach(
         "SELECT IDGOS, NUMEP, ROL, IFNULL(NUMEP, '') || '  rol: ' || IFNULL(ROL, '') AS NUMEL, "
         "CNP, ADRESA, TIP, SCCLAD, SCCC, SCAUTO, SCTI, SCTE, OBS, NOTAX, SATUL "
-        "FROM Gospodar WHERE SATUL = ? ORDER BY NUMEP, ROL",
-        {std::string(village)}, [&](const Row& row) {
+        "FROM Gospodar WHERE " +
+            condition + " ORDER BY NUMEP, ROL",
+        params, [&](const Row& row) {
             Taxpayer t;
             t.idgos = Int(row, 0);
             t.numep = Text(row, 1);
@@ -144,6 +149,18 @@ std::vector<Taxpayer> TaxpayersOfVillage(store::Store& store, std::string_view v
             out.push_back(std::move(t));
         });
     return out;
+}
+
+}  // namespace
+
+std::vector<Taxpayer> TaxpayersOfVillage(store::Store& store, std::string_view village) {
+    return SelectTaxpayers(store, "SATUL = ?", {std::string(village)});
+}
+
+std::optional<Taxpayer> FindTaxpayer(store::Store& store, std::int64_t idgos) {
+    auto found = SelectTaxpayers(store, "IDGOS = ?", {idgos});
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
 }
 
 std::vector<std::string> WorkspaceVillages(store::Store& store) {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ struct Taxpayer {
 
 // The taxpayers of VILLAGE ordered by NUMEP, ROL (one query).
 std::vector<Taxpayer> TaxpayersOfVillage(store::Store& store, std::string_view village);
+// The taxpayer whose key is IDGOS, if any.
+std::optional<Taxpayer> FindTaxpayer(store::Store& store, std::int64_t idgos);
 
 // The village list of the workspace: Sate.lst of the data directory when it
 // exists; otherwise the distinct non-blank SATUL values of Gospodar in
