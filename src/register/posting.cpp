@@ -492,11 +492,12 @@ std::string FiscalYearStart() {
 bool AssessHousehold(store::Store& store, const Constants& constants, const Options& options,
                      const Household& household, Messages& messages, Progress& progress) {
     if (Trim(household.rol).empty()) {
-        messages.Show(kPostingTitle, household.numep + " nu are trecut ROL-ul si a fost respins.",
-                      kButtonsOk, MessageKind::Atentie);
+        messages.Show(kAddToPaymentTitle,
+                      household.numep + " nu are trecut ROL-ul si a fost respins.", kButtonsOk,
+                      MessageKind::Atentie);
         return false;
     }
-    const ProgressShown shown(progress, kPostingProgressCaption, kPostingProgressSteps);
+    const ProgressShown shown(progress, kAddToPaymentProgressCaption, kAddToPaymentProgressSteps);
     store.unit([&] { PostHousehold(store, constants, options, household, progress); });
     return true;
 }
@@ -523,7 +524,7 @@ AddToPaymentOutcome AddHouseholdToPayment(store::Store& store, const Constants& 
     const Household household = *current;
     outcome.posted = AssessHousehold(store, constants, options, household, messages, progress);
     if (outcome.posted)
-        messages.Show(kPostingTitle, household.rol + " a fost adaugat la plata.", kButtonsOk,
+        messages.Show(kAddToPaymentTitle, household.rol + " a fost adaugat la plata.", kButtonsOk,
                       MessageKind::Informatie);
     return outcome;
 }

@@ -36,9 +36,9 @@ namespace velmora {
 inline constexpr const char* kRegisterLocalityField = "SatCombo";
 inline constexpr const char* kRegisterRolField = "RolEdit";
 
-inline constexpr const char* kPostingTitle = "Adaugare la plata";
-inline constexpr const char* kPostingProgressCaption = "Transfer la datorii...";
-inline constexpr int kPostingProgressSteps = 8;
+inline constexpr const char* kAddToPaymentTitle = "Adaugare la plata";
+inline constexpr const char* kAddToPaymentProgressCaption = "Transfer la datorii...";
+inline constexpr int kAddToPaymentProgressSteps = 8;
 
 // The six other taxes of page 7, in the order of its lines LIN1..LIN6.
 inline constexpr std::array<const char*, 6> kOtherTaxes = {

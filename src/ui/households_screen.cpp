@@ -12,7 +12,10 @@
 #include <exception>
 
 #include "core/localities.h"
+#include "core/text.h"
+#include "register/pages.h"
 #include "ui/components/upper_edit.h"
+#include "ui/fixed_tax_dialog.h"
 #include "ui/household_editor.h"
 
 namespace velmora {
@@ -103,6 +106,7 @@ TGospodarii::TGospodarii(AppState& state, Messages& messages, Progress& progress
     auto* right = new QVBoxLayout;
     right->addWidget(header_);
     right->addWidget(pageArea_, 1);
+    right->addWidget(BuildPaymentButtons());
     right->addWidget(BuildButtons());
 
     auto* layout = new QHBoxLayout(this);
@@ -111,6 +115,7 @@ TGospodarii::TGospodarii(AppState& state, Messages& messages, Progress& progress
 
     complaint_.Map(kHouseholdListField, households_);
     editor_ = new TAddGosF(this);
+    fixedTax_ = new TFAddTaxaFixa(this);
 }
 
 TGospodarii::~TGospodarii() = default;
@@ -244,6 +249,25 @@ QWidget* TGospodarii::BuildButtons() {
     connect(modify_, &QPushButton::clicked, this, &TGospodarii::ModifyGospodarie);
     connect(delete_, &QPushButton::clicked, this, &TGospodarii::DeleteGospodarie);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    return row;
+}
+
+QWidget* TGospodarii::BuildPaymentButtons() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    addToPayment_ = new QPushButton(QStringLiteral("A&dauga Gospodaria la plata"));
+    addAll_ = new QPushButton(QStringLiteral("Adauga toata &Localitatile la plata"));
+    fixedQuantity_ = new QPushButton(QStringLiteral("Adauga la Alte taxe o cantitate fi&xa"));
+    taxToAll_ = new QPushButton(QStringLiteral("Adauga o taxa la to&ti"));
+    for (QPushButton* button : {addToPayment_, addAll_, fixedQuantity_, taxToAll_}) {
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    connect(addToPayment_, &QPushButton::clicked, this, &TGospodarii::AddLaPlata);
+    connect(addAll_, &QPushButton::clicked, this, [this] { AddAllPlata(false); });
+    connect(fixedQuantity_, &QPushButton::clicked, this, &TGospodarii::LbSpeedButton6Click);
+    connect(taxToAll_, &QPushButton::clicked, this, &TGospodarii::LbButton5Click);
     return row;
 }
 
@@ -459,6 +483,102 @@ void TGospodarii::DeleteGospodarie() {
         ShowView(ReopenRegister(*state_.store, view_.filter, outcome.next));
     } catch (const std::exception& error) {
         progress_.Finish();
+        ShowError(error);
+    }
+}
+
+void TGospodarii::AddLaPlata() {
+    if (!state_.store) return;
+    try {
+        const AddToPaymentOutcome outcome =
+            AddHouseholdToPayment(*state_.store, state_.constants, state_.options, view_,
+                                  locality_->currentText().toStdString(), messages_, progress_);
+        if (outcome.refusal) complaint_.Complain(outcome.refusal->field, outcome.refusal->text);
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TGospodarii::ShowRunHousehold(const Household& household) {
+    for (std::size_t i = 0; i < view_.rows.size(); ++i) {
+        if (view_.rows[i].idgos != household.idgos) continue;
+        view_.current = i;
+        view_.name = household.numep;
+        view_.rol = household.rol;
+        Guarded(refreshGuard_, [&] {
+            households_->setCurrentRow(static_cast<int>(i));
+            name_->setText(Q(household.numep));
+            rol_->setText(Q(household.rol));
+        });
+        ShowCurrent();
+        return;
+    }
+}
+
+PostingCounts TGospodarii::AddAllPlata(bool unattended) {
+    PostingCounts counts;
+    if (!state_.store) return counts;
+    PostingWatcher watcher;
+    // The list follows the run: each locality is chosen in turn (its first
+    // household current) and each household is marked before it is posted.
+    watcher.localityChosen = [this](const std::string& locality) {
+        ShowView(
+            ReopenRegister(*state_.store, RegisterFilter{locality, std::nullopt}, std::nullopt));
+    };
+    watcher.householdReached = [this](const Household& household) { ShowRunHousehold(household); };
+    try {
+        counts =
+            AddAllLocalities(*state_.store, state_.constants, state_.options, state_.localities,
+                             view_.rows.empty(), unattended, messages_, progress_, watcher);
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+    return counts;
+}
+
+void TGospodarii::RefreshAfterBulkChange(int page) {
+    ShowView(ReopenRegister(*state_.store, view_.filter, CurrentId()));
+    // The page shown is read again so it shows what was just stored.
+    if (activePage_ == page && host_.show && CurrentId()) {
+        const std::int64_t id = *CurrentId();
+        if (host_.show(kIdentificationPage, id)) host_.show(page, id);
+    }
+}
+
+void TGospodarii::LbSpeedButton6Click() {
+    if (!state_.store) return;
+    const std::string locality = Trim(locality_->currentText().toStdString());
+    if (const std::optional<Refusal> refusal = CheckLocalityChosen(locality)) {
+        complaint_.Complain(refusal->field, refusal->text);
+        return;
+    }
+    const std::vector<std::string> taxes(kOtherTaxes.begin(), kOtherTaxes.end());
+    const std::optional<FixedTaxChoice> choice = fixedTax_->Ask(FixedTaxMode::Quantity, taxes);
+    if (!choice) return;
+    try {
+        if (SetFixedQuantity(*state_.store, locality, choice->index, TruncatedNumber(choice->typed),
+                             messages_))
+            RefreshAfterBulkChange(Page7::kNumber);
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TGospodarii::LbButton5Click() {
+    if (!state_.store) return;
+    const std::string locality = Trim(locality_->currentText().toStdString());
+    if (const std::optional<Refusal> refusal = CheckLocalityChosen(locality)) {
+        complaint_.Complain(refusal->field, refusal->text);
+        return;
+    }
+    try {
+        const std::optional<FixedTaxChoice> choice =
+            fixedTax_->Ask(FixedTaxMode::Tax, FixedTaxChoices(*state_.store));
+        if (!choice) return;
+        if (AddTaxToAll(*state_.store, locality, choice->tax, choice->typed, messages_, progress_) >
+            0)
+            RefreshAfterBulkChange(kLastPage);
+    } catch (const std::exception& error) {
         ShowError(error);
     }
 }

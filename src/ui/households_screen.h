@@ -26,11 +26,13 @@
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "register/households.h"
+#include "register/posting.h"
 #include "ui/balloon.h"
 
 namespace velmora {
 
 class TAddGosF;
+class TFAddTaxaFixa;
 
 // Pages of the register: 0 identification, 1..11 declaration pages, 12 the
 // in-year taxes and fines.
@@ -77,9 +79,23 @@ class TGospodarii : public QDialog {
     void AddGospodarie();
     void ModifyGospodarie();
     void DeleteGospodarie();
+    // "A&dauga Gospodaria la plata": the current household assessed and
+    // posted.
+    void AddLaPlata();
+    // "Adauga toata &Localitatile la plata": every household of every
+    // locality. UNATTENDED (after the automatic import) asks nothing and shows
+    // no message. The list follows the run, one locality after another.
+    PostingCounts AddAllPlata(bool unattended = false);
+    // "Adauga la Alte taxe o cantitate fi&xa": one quantity of page 7 for the
+    // whole locality.
+    void LbSpeedButton6Click();
+    // "Adauga o taxa la to&ti": one tax added to every household of the
+    // locality.
+    void LbButton5Click();
 
     const RegisterView& view() const { return view_; }
     TAddGosF* editor() const { return editor_; }
+    TFAddTaxaFixa* fixedTaxDialog() const { return fixedTax_; }
 
     QComboBox* localityBox() const { return locality_; }
     QLineEdit* nameEdit() const { return name_; }
@@ -108,6 +124,10 @@ class TGospodarii : public QDialog {
     QPushButton* modifyButton() const { return modify_; }
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* closeButton() const { return close_; }
+    QPushButton* addToPaymentButton() const { return addToPayment_; }
+    QPushButton* addAllButton() const { return addAll_; }
+    QPushButton* fixedQuantityButton() const { return fixedQuantity_; }
+    QPushButton* taxToAllButton() const { return taxToAll_; }
 
   protected:
     void done(int result) override;
@@ -121,6 +141,7 @@ class TGospodarii : public QDialog {
     QWidget* BuildIdentificationPage();
     QWidget* BuildPageList();
     QWidget* BuildButtons();
+    QWidget* BuildPaymentButtons();
 
     // A filter field changed.
     void FilterChanged(FilterSender sender);
@@ -134,6 +155,10 @@ class TGospodarii : public QDialog {
     std::optional<Household> RunEditor(const QString& title, const Household& household,
                                        std::optional<std::int64_t> editedId);
     void ShowError(const std::exception& error);
+    // Marks HOUSEHOLD of the list as the one a run over the localities posts.
+    void ShowRunHousehold(const Household& household);
+    // After a bulk action: the list read again, and PAGE when it is shown.
+    void RefreshAfterBulkChange(int page);
     std::optional<std::int64_t> CurrentId() const;
 
     AppState& state_;
@@ -169,7 +194,12 @@ class TGospodarii : public QDialog {
     QPushButton* modify_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* close_ = nullptr;
+    QPushButton* addToPayment_ = nullptr;
+    QPushButton* addAll_ = nullptr;
+    QPushButton* fixedQuantity_ = nullptr;
+    QPushButton* taxToAll_ = nullptr;
     TAddGosF* editor_ = nullptr;
+    TFAddTaxaFixa* fixedTax_ = nullptr;
 };
 
 }  // namespace velmora
