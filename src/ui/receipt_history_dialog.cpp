@@ -39,7 +39,7 @@ class BandHeader : public QWidget {
         QPainter painter(this);
         QHeaderView* header = grid_->horizontalHeader();
         // Where the grid's cells start within this widget.
-        const int origin = grid_->viewport()->mapTo(this, QPoint(0, 0)).x();
+        const int origin = mapFromGlobal(grid_->viewport()->mapToGlobal(QPoint(0, 0))).x();
         QFont bold = font();
         bold.setBold(true);
         painter.setFont(bold);
