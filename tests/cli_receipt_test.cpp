@@ -21,14 +21,14 @@ using testing_support::ReceiptDataDir;
 using testing_support::ReceiptHead;
 using testing_support::TempDir;
 
-struct Run {
+struct ShellRun {
     int status = -1;
     std::string out;
 };
 
 // COMMAND with its standard error joined to its output.
-Run Shell(const std::string& command) {
-    Run r;
+ShellRun Shell(const std::string& command) {
+    ShellRun r;
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return r;
     char buf[4096];
@@ -62,7 +62,7 @@ class CliReceiptTest : public ::testing::Test {
         InsertReceiptLine(prepared.store(), note, "Impozit pe cladiri", "", "07020101", a);
     }
 
-    Run Receipt(const std::string& idchit, const std::filesystem::path& pdf) {
+    ShellRun Receipt(const std::string& idchit, const std::filesystem::path& pdf) {
         // No display: the command must choose the offscreen platform itself.
         return Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                      std::string(VELMORA_CLI_PATH) + " receipt " + Quoted(data) + " " + idchit +
@@ -72,9 +72,9 @@ class CliReceiptTest : public ::testing::Test {
 
 TEST_F(CliReceiptTest, WritesTheTwoCopyReceiptAsPdf) {
     const auto pdf = dir.path() / "chitanta.pdf";
-    const Run run = Receipt("7", pdf);
+    const ShellRun run = Receipt("7", pdf);
     ASSERT_EQ(run.status, 0) << run.out;
-    const Run text = Shell("pdftotext -layout " + Quoted(pdf) + " -");
+    const ShellRun text = Shell("pdftotext -layout " + Quoted(pdf) + " -");
     ASSERT_EQ(text.status, 0) << text.out;
     // Curente 35, Restante 20, Majorari 0, Bonificatie 0, TOTAL 55.
     EXPECT_THAT(text.out, ::testing::ContainsRegex(R"(T ?O ?T ?A ?L\s+35\s+20\s+0\s+0\s+55)"));
@@ -88,7 +88,7 @@ TEST_F(CliReceiptTest, WritesTheTwoCopyReceiptAsPdf) {
 TEST_F(CliReceiptTest, EmptyReceiptIsRefusedWithTheMessage) {
     const auto pdf = dir.path() / "nimic.pdf";
     for (const char* key : {"8", "55"}) {
-        const Run run = Receipt(key, pdf);
+        const ShellRun run = Receipt(key, pdf);
         EXPECT_EQ(run.status, 1) << key;
         EXPECT_THAT(run.out, HasSubstr("Chitanta nu contine nimic!")) << key;
         EXPECT_FALSE(std::filesystem::exists(pdf)) << key;
