@@ -536,8 +536,18 @@ void TGospodarieF::CalcOm() {
 void TGospodarieF::ShowGrids() {
     for (WorkTable table : kTables) {
         QueryGrid* grid = grids_[static_cast<std::size_t>(table)];
+        const bool hadCurrent = grid->currentIndex().isValid();
         grid->Refresh();
         grid->setEnabled(workspace_ && !workspace_->IsEmpty(table));
+        // A grid that shows rows anew puts the cursor in ACHITAT, ready for
+        // the amount.
+        QueryGridModel* model = grid->gridModel();
+        const QModelIndex current = grid->currentIndex();
+        if (!hadCurrent && current.isValid()) {
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (EqualsNoCase(model->FieldOfColumn(c), "ACHITAT"))
+                    grid->setCurrentIndex(model->index(current.row(), c));
+        }
     }
     totPlata1_->setText(QString::number(workspace_ ? workspace_->TotalDue() : 0));
     UpdatePaid();

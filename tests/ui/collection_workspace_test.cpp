@@ -241,8 +241,21 @@ TEST_F(CollectionWorkspaceTest, GridsShowTheComputedLinesAndTheTotals) {
     EXPECT_EQ(Cell(WorkTable::Debite, 0, "MAJOR"), 4);
     EXPECT_EQ(Cell(WorkTable::Debite, 0, "DEPLATA"), 104);
     EXPECT_EQ(screen->totalDueLabel()->text(), QStringLiteral("324"));
-    for (WorkTable t : {WorkTable::Impozite, WorkTable::Taxe, WorkTable::Debite})
+    for (WorkTable t : {WorkTable::Impozite, WorkTable::Taxe, WorkTable::Debite}) {
         EXPECT_TRUE(screen->grid(t)->isEnabled());
+        EXPECT_EQ(screen->grid(t)->currentIndex().column(), ColumnOf(screen->grid(t), "ACHITAT"));
+    }
+    // Typing in the grid goes into ACHITAT.
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    screen->grid(WorkTable::Taxe)->setFocus();
+    // The first key opens the cell's editor, which takes the following ones.
+    QTest::keyClick(screen->grid(WorkTable::Taxe), Qt::Key_1);
+    ASSERT_TRUE(screen->grid(WorkTable::Taxe)->IsEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    EXPECT_TRUE(screen->grid(WorkTable::Taxe)->PostPendingEdit());
+    EXPECT_EQ(Cell(WorkTable::Taxe, 0, "ACHITAT"), 12);
+    EXPECT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("12"));
     // 1 April: the reduction is gone and the first instalment of 100 bears
     // 2 %; the debit now crosses three boundaries: 6. 202 + 30 + 106 = 338.
     screen->dateEdit()->setDate(QDate(2011, 4, 1));
