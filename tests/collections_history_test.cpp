@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "collections/receipt_posting.h"
+#include "collections/workspace.h"
+#include "core/settings_file.h"
 #include "store/catalogue.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
@@ -574,6 +577,152 @@ TEST_F(HistoryTest, TheCancelledListGroupsByDocumentAndSortsByAColumn) {
     EXPECT_EQ(lines.at(1, "GRUPA"), Value("Taxa pe pasune"));
     EXPECT_EQ(lines.at(1, "TOTAL"), Value(std::int64_t{45}));
     EXPECT_TRUE(CancelledLines(store, std::nullopt).empty());
+}
+
+// --- posting through the cash desk's service, then cancelling ------------------------------
+
+class PostThenCancelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* t : {"Gospodar", "Datorii", "SoldCalc", "Debit", "Chitante", "ChitAnul",
+                              "UndelDat", "UndelSold", "UndelDebit", "CodCL"})
+            store.createTable(store::CatalogueTable(t));
+        store.exec(
+            "INSERT INTO Gospodar (IDGOS, SATUL, ROL, NUMEP, CNP, ADRESA, TIP, NOTAX, SCTE) VALUES "
+            "(1, 'DEAL', '7', 'POP ION', '1800101000000', 'Str. Mare 1', 'FIZICA', 'NU', 0)");
+        // Buildings 200 with reduction 10 and arrears 40 with increases 6;
+        // land inside: arrears 100 with increases 20; transport: deposit 50.
+        AddGroup(10, "Impozit pe cladiri", 200, 200, 10, 40, 0, 6);
+        AddGroup(11, "Impozit pe teren intravilan", 0, 0, 0, 100, 0, 20);
+        AddGroup(12, "Impozit pe mijloace de transport", 80, 80, 0, 0, 50, 0);
+        store.exec(
+            "INSERT INTO Datorii (IDDAT, IDGOS, GRUPA, DENUM, DOCJUS, NR, SUMA, REST, REDUC, TIP, "
+            "SUMA2, RESTINI) VALUES (20, 1, 'Taxa pe pasune', 'Vaca', 'Decizia 4', 0, 30, 5, 0, "
+            "'A', 30, 5), (21, 1, 'Iluminat', 'Iluminat', 'Decizia 4', 0, 12, 0, 0, 'A', 12, 0)");
+        store.exec(
+            "INSERT INTO Debit (IDDEB, IDGOS, GRUPA, DOCJUS, NR, CATEG, DENUM, PENDATA, SUMAINI, "
+            "SUMAC) VALUES (30, 1, 'Amenzi', 'PV 12', 0, 'Amenda', 'x', '2011-01-01', 100, 100)");
+        std::int64_t id = 100;
+        for (const char* g :
+             {"Impozit pe cladiri", "Impozit pe teren intravilan",
+              "Impozit pe mijloace de transport", "Taxa pe pasune", "Iluminat", "Amenzi"})
+            store.exec(
+                "INSERT INTO CodCL (IDCOD, GRUPA, CODCLF, CODCLJ, TIP) VALUES (?, ?, 'F', 'J', "
+                "'I')",
+                {++id, g});
+        SettingsWrite(dir.path(), "CASA", "SERIA", "AB");
+        SettingsWrite(dir.path(), "CASA", "CHIT", "7");
+        cashier.name = "CASA";
+        cashier.role = Role::Casier;
+        cashier.identity = "CI 1";
+    }
+
+    void AddGroup(std::int64_t idres, const char* grupa, std::int64_t suma, std::int64_t rest,
+                  std::int64_t reduc, std::int64_t dator, std::int64_t depoz, std::int64_t major) {
+        store.exec(
+            "INSERT INTO SoldCalc (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, "
+            "DATOR, DEPOZ, MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (?, 1, 'DEAL', '7', ?, ?, ?, "
+            "?, 0, ?, ?, ?, ?, ?, ?, 'A')",
+            {idres, grupa, suma, rest, reduc, dator, depoz, major, dator, depoz, major});
+    }
+
+    using Amounts = std::vector<std::tuple<WorkTable, std::int64_t, std::int64_t>>;
+
+    // Types AMOUNTS in the workspace of taxpayer 1 on DATE and posts them as
+    // a receipt; returns its IDCHIT.
+    std::int64_t PostReceipt(const Amounts& amounts, const char* date = "20.03.2011") {
+        const CalendarDate on = *ParseDisplayDate(date);
+        const Taxpayer taxpayer = *FindTaxpayer(store, 1);
+        Workspace workspace(store);
+        workspace.Compute(1, on, taxpayer.exemptFromIncreases(), true, options);
+        for (const auto& [table, key, amount] : amounts) workspace.SetPaid(table, key, amount);
+        DraftOutcome outcome = PreparePosting(workspace, taxpayer, cashier, options);
+        EXPECT_TRUE(outcome.draft.has_value());
+        if (!outcome.draft) return 0;
+        const PostingConfirmation confirmation{on, DocumentKind::Receipt,
+                                               outcome.draft->peekedNumber, "POP ION"};
+        return WritePosting(store, *outcome.draft, confirmation, cashier, options);
+    }
+
+    DeleteOutcome Cancel(std::int64_t idchit, RecordingMessages& messages) {
+        StepProgress progress;
+        return CancelDocument(store, UserWithRole(Role::Admin), idchit, std::int64_t{1}, messages,
+                              progress);
+    }
+
+    std::vector<Rows> Balances() {
+        return {FileRows(dir.path(), "Datorii"), FileRows(dir.path(), "SoldCalc"),
+                FileRows(dir.path(), "Debit")};
+    }
+
+    TempDir dir;
+    store::Store store{dir.path()};
+    Options options;
+    CurrentUser cashier;
+};
+
+TEST_F(PostThenCancelTest, CancellingAPostedReceiptGivesBackEveryRowItChanged) {
+    struct Case {
+        const char* what;
+        Amounts amounts;
+    };
+    const std::vector<Case> cases{
+        // Buildings paid whole with the reduction (40 + 6 arrears, 200 - 10
+        // current), land arrears in part, transport over its deposit.
+        {"group lines",
+         {{WorkTable::Impozite, 10, 236},
+          {WorkTable::Impozite, 11, 60},
+          {WorkTable::Impozite, 12, 45}}},
+        {"fee lines", {{WorkTable::Taxe, 20, 5}, {WorkTable::Taxe, 21, 12}}},
+        {"debit line", {{WorkTable::Debite, 30, 53}}},
+        {"all kinds",
+         {{WorkTable::Impozite, 10, 100}, {WorkTable::Taxe, 20, 5}, {WorkTable::Debite, 30, 100}}},
+    };
+    std::size_t cancelledLines = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Rows> before = Balances();
+        const std::int64_t idchit = PostReceipt(c.amounts);
+        ASSERT_GT(idchit, 0);
+        ASSERT_NE(Balances(), before) << "the posting changed no balance";
+        const std::size_t lines = FileRows(dir.path(), "Chitante").size();
+        ASSERT_GT(lines, 0u);
+
+        RecordingMessages messages(Answer::Da);
+        ASSERT_TRUE(Cancel(idchit, messages).deleted);
+        EXPECT_EQ(Balances(), before);
+        EXPECT_TRUE(FileRows(dir.path(), "Chitante").empty());
+        for (const char* t : {"UndelDat", "UndelSold", "UndelDebit"})
+            EXPECT_TRUE(FileRows(dir.path(), t).empty()) << t;
+        cancelledLines += lines;
+        store::Store fresh(dir.path());
+        EXPECT_EQ(
+            store::ToInt(fresh.scalar("SELECT COUNT(*) FROM ChitAnul WHERE IDCHIT = ?", {idchit})),
+            static_cast<std::int64_t>(lines));
+        EXPECT_EQ(FileRows(dir.path(), "ChitAnul").size(), cancelledLines);
+    }
+}
+
+TEST_F(PostThenCancelTest, PostingsAreUndoneLastFirstAndTheReceiptNumberIsNotReused) {
+    const std::vector<Rows> start = Balances();
+    const std::int64_t first =
+        PostReceipt({{WorkTable::Impozite, 10, 50}, {WorkTable::Taxe, 20, 5}});
+    const std::vector<Rows> afterFirst = Balances();
+    const std::int64_t second =
+        PostReceipt({{WorkTable::Impozite, 10, 70}, {WorkTable::Debite, 30, 20}}, "25.03.2011");
+    ASSERT_EQ(second, first + 1);
+
+    RecordingMessages messages(Answer::Da);
+    EXPECT_FALSE(Cancel(first, messages).deleted);
+    EXPECT_EQ(messages.Texts().back(), "Nu puteti anula decat ultima chitanta!");
+    ASSERT_TRUE(Cancel(second, messages).deleted);
+    EXPECT_EQ(Balances(), afterFirst);
+    ASSERT_TRUE(Cancel(first, messages).deleted);
+    EXPECT_EQ(Balances(), start);
+
+    // Receipts 7 and 8 were cancelled; the next one is 9.
+    const std::int64_t third = PostReceipt({{WorkTable::Taxe, 21, 12}});
+    EXPECT_EQ(store::ToInt(store.scalar("SELECT NR FROM Chitante WHERE IDCHIT = ?", {third})), 9);
 }
 
 }  // namespace
