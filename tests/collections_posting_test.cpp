@@ -536,6 +536,42 @@ TEST_F(PostingStoreTest, AFailureInsideTheWriteLeavesEveryTableAsItWas) {
     EXPECT_EQ(PeekNextId(dir.path(), "SERVER", "IDANUL"), 2);
 }
 
+TEST_F(PostingStoreTest, APostingMadeMeanwhileElsewhereIsNeverOverwritten) {
+    struct Case {
+        const char* what;
+        const char* change;
+    };
+    const std::vector<Case> cases = {
+        {"a group row", "UPDATE SoldCalc SET REST = 150 WHERE IDRES = 10"},
+        {"a group row not paid here", "UPDATE SoldCalc SET DEPOZ = 10 WHERE IDRES = 12"},
+        {"the fee line", "UPDATE Datorii SET REST = 0 WHERE IDDAT = 20"},
+        {"the debit", "UPDATE Debit SET SUMAC = 60 WHERE IDDEB = 30"},
+    };
+    for (const auto& c : cases) {
+        auto outcome = Prepare("20.03.2011", {{WorkTable::Impozite, 10, 190},
+                                              {WorkTable::Taxe, 20, 35},
+                                              {WorkTable::Debite, 30, 40}});
+        ASSERT_TRUE(outcome.draft.has_value()) << c.what;
+        const std::string original = Snapshot();
+        store.exec(c.change);
+        const std::string changed = Snapshot();
+        try {
+            WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user, options);
+            ADD_FAILURE() << c.what << ": written over a change";
+        } catch (const PostingRefused& e) {
+            EXPECT_EQ(e.refusal().text, kChangedMeanwhile) << c.what;
+        }
+        EXPECT_EQ(Snapshot(), changed) << c.what;
+        EXPECT_EQ(SettingsRead(dir.path(), "ION", "CHIT"), "7") << c.what;
+        // Put the row back for the next case.
+        store.exec("UPDATE SoldCalc SET REST = 200 WHERE IDRES = 10");
+        store.exec("UPDATE SoldCalc SET DEPOZ = 50 WHERE IDRES = 12");
+        store.exec("UPDATE Datorii SET REST = 5 WHERE IDDAT = 20");
+        store.exec("UPDATE Debit SET SUMAC = 100 WHERE IDDEB = 30");
+        EXPECT_EQ(Snapshot(), original) << c.what;
+    }
+}
+
 TEST_F(PostingStoreTest, NothingToPostOrANoteThatDoesNotBalanceStopsBeforeTheDialog) {
     auto nothing = Prepare("20.03.2011", {});
     ASSERT_TRUE(nothing.refusal.has_value());

@@ -347,6 +347,42 @@ void GiveBackReceiptNumber(const std::filesystem::path& dataDir, const std::stri
     }
 }
 
+// True when the stored rows the posting changes still hold the amounts the
+// draft was computed from.
+bool StillAsLoaded(store::Store& store, const PostingDraft& draft) {
+    const std::int64_t idgos = draft.taxpayer.idgos;
+    std::map<std::int64_t, std::vector<std::int64_t>> stored;
+    store.forEach(
+        "SELECT IDRES, IFNULL(SUMA, 0), IFNULL(REST, 0), IFNULL(REDUC, 0), IFNULL(SCUTIRE, 0), "
+        "IFNULL(DATOR, 0), IFNULL(DEPOZ, 0), IFNULL(MAJOR, 0) FROM SoldCalc WHERE IDGOS = ?",
+        {idgos}, [&](const store::Row& row) {
+            stored[row.integer(0)] = {row.integer(1), row.integer(2), row.integer(3),
+                                      row.integer(4), row.integer(5), row.integer(6),
+                                      row.integer(7)};
+        });
+    for (const GroupLine& g : draft.loadedGroups) {
+        auto it = stored.find(g.idres);
+        if (it == stored.end() ||
+            it->second != std::vector<std::int64_t>{g.suma, g.rest, g.reduc, g.scutire, g.dator,
+                                                    g.depoz, g.major})
+            return false;
+    }
+    for (const FeeLine& f : draft.loadedFees) {
+        auto rs = store.query(
+            "SELECT IFNULL(SUMA, 0), IFNULL(REST, 0) FROM Datorii WHERE IDDAT = ? AND IDGOS = ?",
+            {f.iddat, idgos});
+        if (rs.empty() || store::ToInt(rs.rows[0][0]) != f.suma ||
+            store::ToInt(rs.rows[0][1]) != f.rest)
+            return false;
+    }
+    for (const DebitLine& d : draft.loadedDebits) {
+        const store::Value sumac = store.scalar(
+            "SELECT IFNULL(SUMAC, 0) FROM Debit WHERE IDDEB = ? AND IDGOS = ?", {d.iddeb, idgos});
+        if (store::IsNull(sumac) || store::ToInt(sumac) != d.sumac) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string KindTip(DocumentKind kind) {
@@ -467,6 +503,11 @@ DraftOutcome PreparePosting(const Workspace& workspace, const Taxpayer& taxpayer
     d.laData = workspace.laData();
     d.taxpayer = taxpayer;
     d.total = c.positive - c.negative;
+    d.loadedGroups = groups;
+    for (const FeeLine& f : fees)
+        if (f.achitat != 0) d.loadedFees.push_back(f);
+    for (const DebitLine& x : debits)
+        if (x.achitat != 0) d.loadedDebits.push_back(x);
     Allocation a = AllocateAmounts(groups, fees, debits, d.kind, d.exempt, d.laData);
     if (a.refusal) {
         outcome.refusal = std::move(a.refusal);
@@ -607,6 +648,8 @@ std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
     std::int64_t receiptNumber = 0;
     try {
         store.unit([&] {
+            if (!StillAsLoaded(store, draft))
+                throw PostingRefused({"Grid", kOperareTitle, kChangedMeanwhile});
             // The undo snapshot of every row the posting changes.
             if (!draft.groups.empty()) {
                 store::Params p{idanul, idgos};

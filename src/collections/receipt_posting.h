@@ -138,6 +138,11 @@ struct PostingDraft {
     std::vector<std::string> taxpayerGroups;  // GRUPA of every group row
     CalendarDate laData{};
     bool exempt = false;  // the posting counts the taxpayer as exempt from increases
+    // The stored amounts the allocation started from (the workspace's rows):
+    // the write refuses when another posting changed them meanwhile.
+    std::vector<GroupLine> loadedGroups;
+    std::vector<FeeLine> loadedFees;
+    std::vector<DebitLine> loadedDebits;
 };
 
 // "&OPEREAZA" of the workspace up to the dialog: classifies, allocates and
@@ -212,16 +217,20 @@ class PostingRefused : public std::runtime_error {
     PostingRefusal refusal_;
 };
 
+// The refusal when the rows a posting changes no longer hold the amounts it
+// was computed from (another workstation posted for the same taxpayer).
+inline constexpr const char* kChangedMeanwhile =
+    "Situatia contribuabilului s-a modificat intre timp!\rRecalculati si operati din nou.";
+
 // Writes the confirmed posting and returns its IDCHIT. Checks again as
-// CheckConfirmation (PostingRefused). Takes IDANUL, then in one unit of the
-// store: the undo snapshot (UndelSold, UndelDat, UndelDebit) of every row it
-// changes, the new balances, IDCHIT, and one Chitante line per document line
-// with the cashier's SERIA and one number from the cashier's CHIT counter
-// for a receipt (the number typed for the other kinds). MAJOREST and MAJOR
-// are stored 0 when the posting counts the taxpayer as exempt. A failure
-// leaves every table as it was (the identifiers taken are skipped; the
-// receipt number is given back when no other receipt took a later one).
-// The caller recomputes the workspace and prints a receipt.
+// CheckConfirmation, and that the stored amounts are still those the draft
+// was computed from (PostingRefused, kChangedMeanwhile, nothing written). Takes IDANUL, then in one
+// unit of the store: the undo snapshot (UndelSold, UndelDat, UndelDebit) of every row it changes,
+// the new balances, IDCHIT, and one Chitante line per document line with the cashier's SERIA and
+// one number from the cashier's CHIT counter for a receipt (the number typed for the other kinds).
+// MAJOREST and MAJOR are stored 0 when the posting counts the taxpayer as exempt. A failure leaves
+// every table as it was (the identifiers taken are skipped; the receipt number is given back when
+// no other receipt took a later one). The caller recomputes the workspace and prints a receipt.
 std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
                           const PostingConfirmation& confirmation, const CurrentUser& user,
                           const Options& options);
