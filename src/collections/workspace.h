@@ -19,6 +19,8 @@
 //  - The stored tables are only read here; posting (receipt_posting.h) is
 //    what changes balances.
 //  - Row order in each table is the record order of its source table.
+//  - The tables have fixed names: one Workspace per store at a time (a second
+//    one would share, and on destruction drop, the first one's tables).
 #pragma once
 
 #include <cstdint>
