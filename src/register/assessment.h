@@ -11,6 +11,9 @@
 //    carry their amount in `floatingAmount`.
 //  - Every line of a group is produced, also with a zero amount, in the order
 //    the office's forms list them.
+//  - Counts and capacities are taken whole; a capacity or tonnage below 0
+//    counts as 0. A zone, rank or construction class outside the page's lists
+//    has no rate.
 #pragma once
 
 #include <optional>
