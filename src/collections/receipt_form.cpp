@@ -38,8 +38,8 @@ constexpr const char* kVersoLine2 = "sigiliul autoritatii administratiei publice
 // The form's measures (millimetres inside the page margins).
 constexpr double kFormWidth = 190.0;
 constexpr double kCopyHeight = 138.5;  // the first copy with the cutting line under it
-constexpr double kNameWidth = 74.0;
-constexpr double kCodeWidth = 26.0;
+constexpr double kNameWidth = 70.0;
+constexpr double kCodeWidth = 30.0;
 constexpr double kAmountWidth = 18.0;
 constexpr double kTableTop = 47.0;
 constexpr double kSlotTop = 59.0;
@@ -224,13 +224,13 @@ void AddCopy(Band& band, double top, bool versoNotice) {
     b.Value(at(30, 107, 30, 5), "DATAI", MakeFont(9, true));
     b.Fixed(at(0, 113, 46, 4.5), "ELEMENTE DE IDENTIFICARE", MakeFont(7.5, true));
     b.Fixed(at(0, 117.5, 46, 4.5), "A INCASATORULUI  ==>", MakeFont(7.5, true));
-    b.Fixed(at(48, 113, 40, 4.5), "LEGITIMATIA", MakeFont(7.5));
-    b.Fixed(at(48, 117.5, 9, 4.5), "NR.:", MakeFont(7.5));
-    b.Value(at(57, 117.5, 33, 4.5), "LEGITIMA", MakeFont(8.5, true));
-    b.Fixed(at(92, 113, 58, 4.5), "NUMELE SI PRENUMELE", MakeFont(7.5));
-    b.Value(at(92, 117.5, 58, 4.5), "INCANUME", MakeFont(8.5, true));
-    b.Fixed(at(152, 113, 38, 4.5), "SEMNATURA,", MakeFont(7.5), Align::Center);
-    b.Line({156, top + 124}, {186, top + 124}, 0.2);
+    b.Fixed(at(46, 113, 50, 4.5), "LEGITIMATIA", MakeFont(7.5));
+    b.Fixed(at(46, 117.5, 8, 4.5), "NR.:", MakeFont(7.5));
+    b.Value(at(54, 117.5, 44, 4.5), "LEGITIMA", MakeFont(8.5, true));
+    b.Fixed(at(99, 113, 55, 4.5), "NUMELE SI PRENUMELE", MakeFont(7.5));
+    b.Value(at(99, 117.5, 55, 4.5), "INCANUME", MakeFont(8.5, true));
+    b.Fixed(at(155, 113, 35, 4.5), "SEMNATURA,", MakeFont(7.5), Align::Center);
+    b.Line({158, top + 124}, {188, top + 124}, 0.2);
     if (versoNotice) {
         b.Fixed(at(0, 126.5, kFormWidth, 4), kVersoLine1, MakeFont(7.5, false, true),
                 Align::Center);

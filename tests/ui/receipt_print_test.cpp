@@ -180,6 +180,38 @@ TEST_F(ReceiptPrintTest, NoticePrintedWhenTheVersoSettingIsMissing) {
         EXPECT_EQ(Count(text, shown), 2) << shown;
 }
 
+TEST_F(ReceiptPrintTest, FieldsAtTheirFullWidthAreNotCut) {
+    // Every field as wide as Chitante.dbf lets it be.
+    head.seria = "ABCDEFGHIJ";
+    head.nr = 9999999999;
+    head.rol = "123456789";
+    head.numep = "CONSTANTINESCU-VLADIMIRESCU ALEXANDRU IO";
+    head.adresa = "STR. PRINCIPALA BL. A12 SC. B AP. 45 NR.";
+    head.platnume = "DUMITRESCU-POPOVICI MARIA MAGDALENA ELEN";
+    head.incanume = "GHEORGHIU-DUMITRESCU ANA MARIA E";
+    head.legitima = "SERIA XB NR. 123456 ELIB. SPCLEP";
+    // Each line's TOTAL is 333333 * 3 = 999999, the most a stored line
+    // holds; the two lines make 1999998 on the totals row.
+    ReceiptAmounts a;
+    a.curent = 333333;
+    a.restanta = 333333;
+    a.majorest = 333333;
+    InsertReceiptLine(
+        data.store(), head, "Impozit pe mijloace de transport pentru autovehicule grele X",
+        "DECIZIE DE IMPUNERE NR. 12345 DIN 01.02.2011 FINAL", "070202010203040506070809", a);
+    InsertReceiptLine(data.store(), head, "Impozit pe cladiri", "", "07020101", a);
+    const std::string text = Printed();
+    for (const std::string& field :
+         {head.seria, std::string("9999999999"), head.rol, head.numep, head.adresa, head.platnume,
+          head.incanume, head.legitima, std::string("070202010203040506070809"),
+          std::string("1999998")})
+        EXPECT_EQ(Count(text, field), 2) << field << "\n" << text;
+    EXPECT_EQ(CountMatches(text, R"(\b999999\b)"), 4) << "each line's TOTAL in both copies";
+    EXPECT_EQ(CountMatches(text, R"(\b666666\b)"), 6) << "three summed columns in both copies";
+    // The line's name may take two lines of its cell but keeps its last word.
+    EXPECT_EQ(Count(text, "FINAL"), 2) << text;
+}
+
 TEST_F(ReceiptPrintTest, EmptyReceiptIsToldAndNothingPrinted) {
     head.tip = "N";
     ReceiptAmounts a;

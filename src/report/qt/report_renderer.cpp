@@ -90,10 +90,18 @@ void PaintText(QPainter& painter, const QPaintDevice& device, const Scale& scale
         font.setPointSizeF(size);
         metrics = QFontMetricsF(font, &device);
     }
-    if (metrics.horizontalAdvance(text) > inner.width())
-        text = metrics.elidedText(text, Qt::ElideRight, inner.width());
     painter.setFont(font);
     painter.setPen(Qt::black);
+    if (metrics.horizontalAdvance(text) > inner.width()) {
+        // Still too wide at the smallest size: on two lines when the box is
+        // tall enough, otherwise cut with an ellipsis.
+        const int wrap = static_cast<int>(ToQt(e.align) | Qt::AlignVCenter | Qt::TextWordWrap);
+        if (metrics.boundingRect(inner, wrap, text).height() <= inner.height()) {
+            painter.drawText(inner, wrap, text);
+            return;
+        }
+        text = metrics.elidedText(text, Qt::ElideRight, inner.width());
+    }
     painter.drawText(inner, static_cast<int>(ToQt(e.align) | Qt::AlignVCenter), text);
 }
 
