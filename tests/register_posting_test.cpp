@@ -271,6 +271,19 @@ TEST_F(PostingTest, PaidPartSurvivesRoundingOfTheNewAmount) {
     EXPECT_EQ(Arable(id).suma, 9);
 }
 
+TEST_F(PostingTest, QuantityBeyondItsFieldIsKeptAtTheFieldsLargest) {
+    // A legal person's building worth 59,506 lei: the line's quantity is the
+    // value, which Datorii.CANT (N(9,4)) cannot hold.
+    const std::int64_t id = AddHouseholdRow("DEAL", "7", "SC ALFA SRL");
+    db.exec("UPDATE Gospodar SET TIP = 'JURIDICA' WHERE IDGOS = ?", {id});
+    SetPage("Pag2", "V1", 59506, id);
+    rates.Set("NumericEdit1", "1");  // 1 % of the value
+    ASSERT_TRUE(Post(id));
+    const Line building = LineOf(id, kGroupBuildings, "Cladiri");
+    EXPECT_EQ(building.suma2, 595);  // 1 % of 59,506 = 595.06
+    EXPECT_DOUBLE_EQ(building.cant, 9999.9999);
+}
+
 TEST_F(PostingTest, FeeArrearsOfPage11KeepWhatWasCollected) {
     const std::int64_t id = AddHouseholdRow("DEAL", "7", "POP ION");
     SetPage("Pag8", "LIN11", 50, id);  // "Paza" arrears 50

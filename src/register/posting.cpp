@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 #include "core/counters.h"
+#include "core/settings_file.h"
 #include "core/text.h"
 #include "register/assessment.h"
 #include "register/pages.h"
@@ -29,6 +32,16 @@ constexpr std::array<const char*, 4> kBalanceGroups = {kGroupExtravilan, kGroupB
 // Page 11's arrears of the other taxes, in the order they are carried.
 constexpr std::array<const char*, 7> kFeeArrears = {
     "Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza"};
+
+// The range of Datorii.CANT, N(9,4). A legal person's building value or a
+// fleet's capacity can pass it; the quantity is only shown, so it is kept at
+// the nearest end rather than refusing the whole household.
+constexpr Quantity kLargestQuantity = Quantity::FromUnits(99999999);   // 9999.9999
+constexpr Quantity kSmallestQuantity = Quantity::FromUnits(-9999999);  // -999.9999
+
+Quantity FitQuantity(Quantity q) {
+    return std::clamp(q, kSmallestQuantity, kLargestQuantity);
+}
 
 // Rows written in one statement (each row binds at most 19 values).
 constexpr std::size_t kRowsPerStatement = 100;
@@ -81,6 +94,30 @@ std::string AsStored(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// COUNT consecutive identifiers of counter KEY of section "SERVER", taken
+// under one lock of the settings file: the same numbers COUNT calls of
+// TakeNextId would give, without reading and writing the file once per row.
+// Returns the first; a missing or empty value counts as 1.
+std::int64_t TakeIdBlock(const std::filesystem::path& dataDir, std::string_view key,
+                         std::int64_t count) {
+    std::int64_t first = 0;
+    SettingsUpdate(dataDir, [&](IniFile& file) {
+        const std::string text = file.Read("SERVER", key);
+        first = 1;
+        if (!text.empty()) {
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, first);
+            if (ec != std::errc() || ptr != end)
+                throw std::runtime_error("Contorul " + std::string(key) +
+                                         " are o valoare nenumerica: " + text);
+        }
+        if (first > std::numeric_limits<std::int64_t>::max() - count)
+            throw std::runtime_error("Contorul " + std::string(key) + " a ajuns la capat");
+        file.Write("SERVER", key, std::to_string(first + count));
+    });
+    return first;
 }
 
 // --- the household's obligation lines ----------------------------------------
@@ -170,7 +207,7 @@ class HouseholdLines {
         v.suma = amount + (v.suma - v.suma2);
         v.suma2 = amount;
         v.um = line.um;
-        v.cant = line.cant;
+        v.cant = FitQuantity(line.cant);
         v.reducp = WholeLei(line.reducp);
         v.reduc = WholeLei(line.reduc);
         v.scutit = 0;
@@ -217,8 +254,12 @@ class HouseholdLines {
             else if (row.unreadable || !SameAsStored(row.before, row.now))
                 changed.push_back(&row);
         }
-        for (std::size_t at = 0; at < added.size(); at += kRowsPerStatement)
-            Insert(added, at, std::min(added.size(), at + kRowsPerStatement));
+        if (!added.empty()) {
+            std::int64_t iddat =
+                TakeIdBlock(store_.dataDir(), "IDDAT", static_cast<std::int64_t>(added.size()));
+            for (std::size_t at = 0; at < added.size(); at += kRowsPerStatement)
+                Insert(added, at, std::min(added.size(), at + kRowsPerStatement), iddat);
+        }
         for (std::size_t at = 0; at < changed.size(); at += kRowsPerStatement)
             Update(changed, at, std::min(changed.size(), at + kRowsPerStatement));
     }
@@ -236,7 +277,9 @@ class HouseholdLines {
         return stored == before;
     }
 
-    void Insert(const std::vector<const LineRow*>& rows, std::size_t from, std::size_t to) {
+    // Inserts ROWS[FROM, TO) numbered from IDDAT on (IDDAT is advanced).
+    void Insert(const std::vector<const LineRow*>& rows, std::size_t from, std::size_t to,
+                std::int64_t& iddat) {
         std::string sql =
             "INSERT INTO Datorii (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, NR, "
             "SUMA, REST, REDUC, UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) VALUES ";
@@ -247,9 +290,8 @@ class HouseholdLines {
             const LineValues& v = row.now;
             sql += i == from ? "" : ", ";
             sql += "(?, ?, ?, ?, ?, ?, ?, '', 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-            const std::int64_t iddat = TakeNextId(store_.dataDir(), "SERVER", "IDDAT");
             params.insert(params.end(),
-                          {iddat, household_.idgos, v.dindata, v.satul, household_.rol, row.grupa,
+                          {iddat++, household_.idgos, v.dindata, v.satul, household_.rol, row.grupa,
                            row.denum, v.suma, v.rest, v.reduc, v.um, v.cant.ToDouble(), v.reducp,
                            v.scutit, std::string(kAssessedLine), v.suma2, v.restini});
         }
