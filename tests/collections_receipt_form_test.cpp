@@ -139,6 +139,23 @@ TEST_F(ReceiptFormTest, OneGroupJoinsItsLinesAndPrintsAbsoluteAmounts) {
             EXPECT_EQ(form.computed["L" + std::to_string(k) + "." + cell], " - ") << k << cell;
 }
 
+TEST_F(ReceiptFormTest, BlankAmountsCountAsZeroNotAsAMissingLine) {
+    // A line whose other amounts were left blank: a blank deposit must not
+    // swallow the 40 lei current amount printed beside it.
+    data.store().exec(
+        "INSERT INTO Chitante (IDCHIT, TIP, SERIA, NR, GRUPA, DENUM, TIPF, CURENT, MAJOR) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {head.idchit, std::string("C"), std::string("AB"), std::int64_t{5},
+         std::string("Impozit pe cladiri"), std::string(""), std::string("F"), std::int64_t{40},
+         std::int64_t{3}});
+    auto receipt = LoadReceipt(data.store(), head.idchit);
+    ASSERT_TRUE(receipt);
+    ASSERT_EQ(receipt->lines.size(), 1u);
+    EXPECT_EQ(receipt->lines[0].curente, 40);
+    EXPECT_EQ(receipt->lines[0].majorari, 3);
+    EXPECT_EQ(receipt->lines[0].total(), 43);  // 40 + 3
+}
+
 TEST_F(ReceiptFormTest, PersonTypeDecidesWhereTheCodeGoes) {
     struct Case {
         std::string tipf, code, type, personal, registration;
