@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "ui/advanced_search.h"
 #include "ui/balloon.h"
+#include "ui/classification_screen.h"
 #include "ui/line_editor.h"
 #include "ui/main_window.h"
 #include "ui/receipt_dialog.h"
@@ -487,6 +488,26 @@ TEST_F(CollectionWorkspaceTest, TheDialogsRefusalsKeepItOpenAndWriteNothing) {
     EXPECT_EQ(Count("SELECT REST FROM SoldCalc WHERE IDRES = 5"), 200);
     // Abandoning leaves the typed amounts in the workspace.
     EXPECT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("190"));
+}
+
+TEST_F(CollectionWorkspaceTest, TheCodesListRefillsTheLinesCodesWhenItCloses) {
+    // The list of codes is the administrator's.
+    user.role = Role::Admin;
+    OpenOnPopescu();
+    Type(WorkTable::Impozite, 0, "190");
+    SetCode(kBuildings, "");
+    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+        EXPECT_EQ(store::ToText(d.grid()->gridModel()->Value(0, "CODCLAS")), "");
+        // The code is added while the list is open (as its editor would).
+        const bool listed = WithModal([&d] { return static_cast<QDialog*>(d.codesScreen()); },
+                                      [this](QDialog&) { SetCode(kBuildings, "21A070200"); },
+                                      [&d] { d.codesButton()->click(); });
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(store::ToText(d.grid()->gridModel()->Value(0, "CODCLAS")), "21A070200");
+        d.postButton()->click();
+        EXPECT_FALSE(d.isVisible());
+    }));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Chitante WHERE CODCLAS = '21A070200'"), 1);
 }
 
 TEST_F(CollectionWorkspaceTest, UnbalancedCompensationIsRefusedBeforeTheDialog) {
