@@ -15,6 +15,7 @@
 //  - Text of a field names a column of the data; an unknown column reads "".
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>

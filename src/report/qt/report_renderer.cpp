@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <algorithm>
 
 namespace velmora::report {
 
