@@ -12,8 +12,10 @@
 #include "core/startup.h"
 #include "ui/admin_screen.h"
 #include "ui/application_look.h"
+#include "ui/cancelled_receipts_screen.h"
 #include "ui/checks_screen.h"
 #include "ui/classification_screen.h"
+#include "ui/collection_workspace.h"
 #include "ui/declaration_pages.h"
 #include "ui/households_screen.h"
 #include "ui/main_window.h"
@@ -136,6 +138,24 @@ int main(int argc, char* argv[]) {
                  [pages] { return pages->ConfirmClose(); }});
         }
         householdsScreen->OpenRegister();
+    });
+    // The collection workspace ("Incasari"), made once and reopened each time.
+    std::unique_ptr<velmora::TGospodarieF> workspaceScreen;
+    mainWindow.SetEntryAction(velmora::MenuEntry::Incasari, [&] {
+        if (!state.store) return;
+        if (!workspaceScreen)
+            workspaceScreen = std::make_unique<velmora::TGospodarieF>(
+                state, mainWindow.session().user, messages, &mainWindow);
+        workspaceScreen->Open();
+    });
+    // The viewer of cancelled documents ("Chitante anulate").
+    std::unique_ptr<velmora::TFChitAnul> cancelledScreen;
+    mainWindow.SetEntryAction(velmora::MenuEntry::ChitanteAnulate, [&] {
+        if (!state.store) return;
+        if (!cancelledScreen)
+            cancelledScreen =
+                std::make_unique<velmora::TFChitAnul>(*state.store, messages, &mainWindow);
+        cancelledScreen->ShowCancelled();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {
         QWidget* front = QApplication::activeModalWidget();
