@@ -3,7 +3,8 @@
 // first run, which finds none of the assessed lines and adds them all, then a
 // repeat run over the same data, which finds every line and changes nothing.
 //
-// Counters: seconds of each run and households per second of each. The
+// Counters: seconds of each run and households per second of each, and the
+// seconds of reading the tables into the store's memory before them. The
 // commune is generated into a private temporary folder (not timed) and
 // removed afterwards. VELMORA_BENCH_HOUSEHOLDS overrides the number of
 // households.
@@ -63,6 +64,7 @@ void PostEveryHousehold(benchmark::State& state) {
     const fs::path dataDir = root / "Data";
     testing_support::GenerateCommune(dataDir, size);
 
+    double loadSeconds = 0;
     double firstSeconds = 0;
     double repeatSeconds = 0;
     PostingCounts first;
@@ -75,7 +77,15 @@ void PostEveryHousehold(benchmark::State& state) {
         QuietMessages messages;
         SilentProgress progress;
 
+        // The tables are read into the store's memory once per process; that
+        // load is timed on its own so the runs measure the posting.
         auto start = Clock::now();
+        for (const char* table : {"Gospodar", "Datorii", "SoldCalc", "Pag1", "Pag2", "Pag4", "Pag5",
+                                  "Pag6", "Pag7", "Pag8"})
+            db.scalar(std::string("SELECT COUNT(*) FROM ") + table);
+        loadSeconds = SecondsSince(start);
+
+        start = Clock::now();
         first = AddAllLocalities(db, rates, options, localities, false, true, messages, progress);
         firstSeconds = SecondsSince(start);
         start = Clock::now();
@@ -88,6 +98,7 @@ void PostEveryHousehold(benchmark::State& state) {
 
     if (first.posted != size.households || repeat.posted != size.households)
         state.SkipWithError("not every household was posted");
+    state.counters["table_load_s"] = loadSeconds;
     state.counters["first_run_s"] = firstSeconds;
     state.counters["repeat_run_s"] = repeatSeconds;
     state.counters["first_households_per_s"] = first.posted / firstSeconds;

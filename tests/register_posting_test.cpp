@@ -472,7 +472,7 @@ TEST_F(PostingTest, FailureInTheMiddleLeavesTheHouseholdAsItWas) {
 TEST_F(PostingTest, AddOneHouseholdRefusalsAndMessage) {
     RegisterView empty;
     EXPECT_EQ(AddHouseholdToPayment(db, rates, options, empty, "DEAL", messages, progress).refusal,
-              (Refusal{kHouseholdListField, "Nu ati ales nici o persoana!"}));
+              (Refusal{kRegisterNameField, "Nu ati ales nici o persoana!"}));
 
     const std::int64_t withoutRol = AddHouseholdRow("DEAL", "", "FARA ROL");
     RegisterView view = ReopenRegister(db, RegisterFilter{"DEAL", std::nullopt}, withoutRol);

@@ -551,7 +551,7 @@ AddToPaymentOutcome AddHouseholdToPayment(store::Store& store, const Constants& 
     AddToPaymentOutcome outcome;
     const Household* current = view.currentHousehold();
     if (current == nullptr) {
-        outcome.refusal = Refusal{kHouseholdListField, "Nu ati ales nici o persoana!"};
+        outcome.refusal = Refusal{kRegisterNameField, "Nu ati ales nici o persoana!"};
         return outcome;
     }
     if (Trim(current->rol).empty()) {

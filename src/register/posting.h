@@ -34,6 +34,7 @@ namespace velmora {
 
 // Fields of the register that the refusals of this module name.
 inline constexpr const char* kRegisterLocalityField = "SatCombo";
+inline constexpr const char* kRegisterNameField = "NumeEdit";
 inline constexpr const char* kRegisterRolField = "RolEdit";
 
 inline constexpr const char* kAddToPaymentTitle = "Adaugare la plata";
