@@ -10,6 +10,7 @@
 // households.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -63,6 +64,9 @@ void PostEveryHousehold(benchmark::State& state) {
     const fs::path root = pattern;
     const fs::path dataDir = root / "Data";
     testing_support::GenerateCommune(dataDir, size);
+    // The generated files go to disk before timing starts, so the runs do not
+    // pay for the generator's writes.
+    ::sync();
 
     double loadSeconds = 0;
     double firstSeconds = 0;

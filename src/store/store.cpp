@@ -761,11 +761,12 @@ struct Store::Impl {
         bytes.assign(l.recordLength, ' ');
         std::vector<std::pair<int, Value>> corrections;
         std::string scratch;
+        const std::string file = t.fileName();
         for (std::size_t i = 0; i < l.fields.size(); ++i) {
             const auto& f = l.fields[i];
             if (f.opaque()) continue;
             Value v = ColumnValue(s, static_cast<int>(i));
-            dbf::EncodeField(l, f, v, bytes.data(), t.fileName());
+            dbf::EncodeField(l, f, v, bytes.data(), file);
             Value stored = dbf::DecodeField(l, f, bytes.data(), scratch);
             if (!SameValue(v, stored))
                 corrections.emplace_back(static_cast<int>(i), std::move(stored));
@@ -1035,6 +1036,10 @@ Store::Store(fs::path dataDir) : impl_(std::make_unique<Impl>()) {
     sqlite3_update_hook(db, &Impl::OnUpdate, impl_.get());
     impl_->Internal(
         "PRAGMA main.page_size = 65536");  // large pages load and index big tables faster
+    // Working tables, statement journals and sort space stay in memory: the
+    // mirror is in memory anyway, and temporary files cost a truncate per
+    // statement on every write.
+    impl_->Internal("PRAGMA temp_store = MEMORY");
 }
 
 Store::~Store() {
@@ -1294,8 +1299,18 @@ void Store::detach(std::string_view alias) {
 }
 
 int ResultSet::column(std::string_view name) const {
+    // Called once per field when a row is read into a struct: no allocation.
+    const auto sameNoCase = [name](std::string_view column) {
+        if (column.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto a = static_cast<unsigned char>(column[i]);
+            const auto b = static_cast<unsigned char>(name[i]);
+            if (std::tolower(a) != std::tolower(b)) return false;
+        }
+        return true;
+    };
     for (std::size_t i = 0; i < columns.size(); ++i)
-        if (Lower(columns[i]) == Lower(name)) return static_cast<int>(i);
+        if (sameNoCase(columns[i])) return static_cast<int>(i);
     return -1;
 }
 
