@@ -12,17 +12,6 @@
 #include "register/posting.h"
 
 namespace velmora::cli {
-namespace {
-
-std::optional<std::int64_t> ParseId(const std::string& text) {
-    std::int64_t id = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return id;
-}
-
-}  // namespace
-
 int AssessCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::cerr << "Folosire: velmora-cli assess DIR [IDGOS...]\n";
@@ -39,7 +28,7 @@ int AssessCommand(const std::vector<std::string>& args) {
     } else {
         std::vector<Household> households;
         for (std::size_t i = 1; i < args.size(); ++i) {
-            const std::optional<std::int64_t> id = ParseId(args[i]);
+            const std::optional<std::int64_t> id = WholeNumber(args[i]);
             std::optional<Household> household;
             if (id) household = ReadHousehold(store, *id);
             if (!household) {

@@ -13,17 +13,6 @@
 
 namespace velmora::cli {
 
-namespace {
-
-std::optional<std::int64_t> WholeNumber(const std::string& text) {
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
 int CancelCommand(const std::vector<std::string>& args) {
     const std::optional<std::int64_t> idchit =
         args.size() == 3 ? WholeNumber(args[1]) : std::nullopt;

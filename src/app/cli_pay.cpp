@@ -30,13 +30,6 @@ constexpr const char* kPayUsage =
     "[--payer NUME]\n"
     "  LINIE: grupa de impozit a contribuabilului, IDDAT:<n> sau IDDEB:<n>\n";
 
-std::optional<std::int64_t> WholeNumber(std::string_view text) {
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 struct TypedAmount {
     std::string line;
     std::int64_t amount = 0;

@@ -24,13 +24,6 @@ using store::Value;
 
 constexpr const char* kStatementUsage = "Folosire: velmora-cli statement DIR IDGOS DATA\n";
 
-std::optional<std::int64_t> WholeNumber(const std::string& text) {
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 int StatementCommand(const std::vector<std::string>& args) {

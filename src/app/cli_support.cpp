@@ -1,5 +1,6 @@
 #include "app/cli_support.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -32,6 +33,13 @@ std::string CsvField(const store::Value& value) {
         out += c;
     }
     return out + "\"";
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 void WriteCsvLine(std::ostream& out, const std::vector<store::Value>& fields) {

@@ -2,9 +2,12 @@
 // opened data directory and the login of a named user.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/interaction.h"
@@ -19,6 +22,9 @@ namespace velmora::cli {
 std::string CsvField(const store::Value& value);
 // One CSV line of FIELDS, ended by "\n".
 void WriteCsvLine(std::ostream& out, const std::vector<store::Value>& fields);
+
+// TEXT as a whole number (an optional minus sign and digits, nothing else).
+std::optional<std::int64_t> WholeNumber(std::string_view text);
 
 // The program's messages written to standard error as "title: text" (the
 // "\r" line breaks of a message become blanks). Questions are answered Da:

@@ -64,21 +64,6 @@ std::string StoreDateText(std::chrono::year_month_day date) {
     return buf;
 }
 
-// The progress dialog, shown for the life of this object.
-class ProgressShown {
-  public:
-    ProgressShown(Progress& progress, const std::string& caption, int maximum)
-        : progress_(progress) {
-        progress_.Start(caption, maximum);
-    }
-    ~ProgressShown() { progress_.Finish(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-  private:
-    Progress& progress_;
-};
-
 // The first stored line of document IDCHIT within SCOPE (any scope when
 // none is given), as the values the cancellation needs.
 struct StoredDocument {

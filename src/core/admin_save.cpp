@@ -11,20 +11,6 @@ constexpr const char* kIniTable = "Ini";
 constexpr int kSaveSteps = 10;
 constexpr int kUsersSaved = 6;
 
-// Hides the progress bar however the save ends.
-class ProgressShown {
-  public:
-    ProgressShown(Progress& progress, const char* caption, int steps) : progress_(progress) {
-        progress_.Start(caption, steps);
-    }
-    ~ProgressShown() { progress_.Finish(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-  private:
-    Progress& progress_;
-};
-
 }  // namespace
 
 void SaveAdministratorScreen(const CurrentUser& user, store::Store& store, const Options& options,

@@ -23,7 +23,7 @@ enum ButtonBits : unsigned {
 };
 
 class Messages {
-public:
+  public:
     virtual ~Messages() = default;
     // The message dialog: TITLE as heading, TEXT split at "\r" into lines
     // (char 1 starts bold, char 2 ends it). With no button bit set nothing is
@@ -34,7 +34,7 @@ public:
 
 // A long operation's progress bar.
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     virtual void Start(const std::string& caption, int maximum) = 0;
     virtual void SetCaption(const std::string& caption) = 0;
@@ -44,14 +44,30 @@ public:
 
 // Field-level refusal: the balloon "Problema !" at the named field.
 class Complaint {
-public:
+  public:
     virtual ~Complaint() = default;
     virtual void Complain(const std::string& field, const std::string& text) = 0;
 };
 
+// The progress bar, shown for the life of this object: hidden however the
+// operation ends.
+class ProgressShown {
+  public:
+    ProgressShown(Progress& progress, const std::string& caption, int maximum)
+        : progress_(progress) {
+        progress_.Start(caption, maximum);
+    }
+    ~ProgressShown() { progress_.Finish(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+  private:
+    Progress& progress_;
+};
+
 // Silent implementations for unattended runs (the command-line tool, tests).
 class SilentProgress final : public Progress {
-public:
+  public:
     void Start(const std::string&, int) override {}
     void SetCaption(const std::string&) override {}
     void Step(int) override {}

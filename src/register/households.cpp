@@ -97,21 +97,6 @@ std::optional<std::size_t> FirstWithPrefix(const std::vector<Household>& rows,
     return std::nullopt;
 }
 
-// The progress dialog, shown for the life of this object.
-class ProgressShown {
-  public:
-    ProgressShown(Progress& progress, const std::string& caption, int maximum)
-        : progress_(progress) {
-        progress_.Start(caption, maximum);
-    }
-    ~ProgressShown() { progress_.Finish(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-  private:
-    Progress& progress_;
-};
-
 bool AskDelete(Messages& messages, const std::string& text, MessageKind kind) {
     return messages.Show(kDeleteTitle, text, kButtonsDaNu, kind) == Answer::Da;
 }

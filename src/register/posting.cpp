@@ -51,21 +51,6 @@ constexpr const char* kAllDoneTitle = "Adaugare localitati la plata";
 constexpr const char* kFixedQuantityTitle = "Adaugare taxa fixa";
 constexpr const char* kTaxToAllTitle = "Adaugare taxa la toti";
 
-// The progress dialog, shown for the life of this object.
-class ProgressShown {
-  public:
-    ProgressShown(Progress& progress, const std::string& caption, int maximum)
-        : progress_(progress) {
-        progress_.Start(caption, maximum);
-    }
-    ~ProgressShown() { progress_.Finish(); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-  private:
-    Progress& progress_;
-};
-
 // Whole lei of a four-decimal amount: the nearest, exact halves to the even
 // neighbour.
 std::int64_t WholeLei(Quantity amount) {

@@ -1,4 +1,5 @@
 #include "ui/receipt_dialog.h"
+#include "ui/components/date_edit.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -25,18 +26,6 @@ QLabel* ValueLabel() {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumWidth(120);
     return label;
-}
-
-QDate ToQDate(CalendarDate date) {
-    return QDate(static_cast<int>(date.year()),
-                 static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())));
-}
-
-CalendarDate FromQDate(const QDate& date) {
-    return CalendarDate{std::chrono::year{date.year()},
-                        std::chrono::month{static_cast<unsigned>(date.month())},
-                        std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
 inline constexpr int kPayerLength = 40;

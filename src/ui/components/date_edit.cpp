@@ -17,4 +17,16 @@ bool DateEdit::setDateText(const QString& text) {
     return true;
 }
 
+QDate ToQDate(CalendarDate date) {
+    return QDate(static_cast<int>(date.year()),
+                 static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+CalendarDate FromQDate(const QDate& date) {
+    return CalendarDate{std::chrono::year{date.year()},
+                        std::chrono::month{static_cast<unsigned>(date.month())},
+                        std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
 }  // namespace velmora

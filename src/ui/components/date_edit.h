@@ -3,6 +3,8 @@
 
 #include <QDateEdit>
 
+#include "collections/increases.h"
+
 namespace velmora {
 
 inline constexpr const char* kDateFormat = "dd.MM.yyyy";
@@ -19,5 +21,9 @@ class DateEdit : public QDateEdit {
     // TEXT is not a valid date in that form.
     bool setDateText(const QString& text);
 };
+
+// A calendar date of the domain as a QDate, and back.
+QDate ToQDate(CalendarDate date);
+CalendarDate FromQDate(const QDate& date);
 
 }  // namespace velmora
