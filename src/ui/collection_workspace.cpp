@@ -203,6 +203,12 @@ QueryGrid* TGospodarieF::MakeGrid(WorkTable table) {
     grid->setObjectName(QString::fromLatin1(WorkTableName(table)));
     grid->SetColumns(ColumnsOf(table));
     grid->SetIdField(WorkTableKey(table));
+    // The name takes the spare width; the amounts keep theirs.
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    connect(header, &QHeaderView::sectionCountChanged, header, [header](int, int count) {
+        if (count > 0) header->setSectionResizeMode(0, QHeaderView::Stretch);
+    });
     grid->SetSource([this, table] {
         if (!workspace_) return store::ResultSet{};
         return workspace_->store().query(SelectSql(table));

@@ -230,6 +230,19 @@ TEST_F(QueryGridTest, ShowsTheChosenColumnsUnderTheirTitles) {
     EXPECT_EQ(grid.CurrentId(), store::Value{std::int64_t{1}});
 }
 
+TEST(QueryGridModelDates, StoredDatesShowAsTheProgramWritesThemAndEditAsStored) {
+    QueryGridModel model;
+    store::ResultSet rows;
+    rows.columns = {"DINDATA", "DOCJUS", "NR"};
+    rows.rows = {{std::string("2011-01-03"), std::string("2011-01-03x"), std::int64_t{20110103}}};
+    model.Load(rows, {}, -1, Qt::AscendingOrder);
+    EXPECT_EQ(model.index(0, 0).data(Qt::DisplayRole).toString(), "03.01.2011");
+    EXPECT_EQ(model.index(0, 0).data(Qt::EditRole).toString(), "2011-01-03");
+    // Only a whole stored date is turned round.
+    EXPECT_EQ(model.index(0, 1).data(Qt::DisplayRole).toString(), "2011-01-03x");
+    EXPECT_EQ(model.index(0, 2).data(Qt::DisplayRole).toString(), "20110103");
+}
+
 TEST_F(QueryGridTest, TitleClickSortsAndKeepsTheCurrentRow) {
     ASSERT_TRUE(grid.SelectId(std::int64_t{3}));
     ClickTitle(0);

@@ -12,6 +12,18 @@
 namespace velmora {
 namespace {
 
+// A stored date ("YYYY-MM-DD") is shown as the program writes dates
+// ("dd.MM.yyyy"); every other value as stored.
+QString DisplayText(const store::Value& v) {
+    const std::string text = store::ToText(v);
+    const bool isoDate = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                         std::all_of(text.begin(), text.end(),
+                                     [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+    if (!isoDate || !std::holds_alternative<std::string>(v)) return QString::fromStdString(text);
+    return QString::fromStdString(text.substr(8, 2) + "." + text.substr(5, 2) + "." +
+                                  text.substr(0, 4));
+}
+
 bool IsNumber(const store::Value& v) {
     return std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v);
 }
@@ -108,6 +120,7 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
         shown_[static_cast<std::size_t>(index.column())].source)];
     switch (role) {
         case Qt::DisplayRole:
+            return DisplayText(v);
         case Qt::EditRole:
             return QString::fromStdString(store::ToText(v));
         case Qt::TextAlignmentRole:
