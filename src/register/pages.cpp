@@ -68,9 +68,18 @@ struct DefaultPlaces {
 struct RowReader {
     const store::ResultSet& rows;
     const PageDefaults& defaults;
+    std::size_t next = 0;  // the column after the one read last
 
-    const store::Value& At(const std::string& column) const { return rows.at(0, column); }
-    std::string TextAt(const std::string& column) const { return Trim(store::ToText(At(column))); }
+    // The fields are visited mostly in column order: the next column is
+    // tried before a search.
+    const store::Value& At(const std::string& column) {
+        if (next < rows.columns.size() && EqualsNoCase(rows.columns[next], column))
+            return rows.rows.at(0)[next++];
+        const store::Value& value = rows.at(0, column);
+        next = static_cast<std::size_t>(rows.column(column)) + 1;
+        return value;
+    }
+    std::string TextAt(const std::string& column) { return Trim(store::ToText(At(column))); }
 
     void Number(const std::string& c, Quantity& q) { q = ToQuantity(At(c)); }
     void Whole(const std::string& c, std::int64_t& w) { w = ToQuantity(At(c)).WholePart(); }

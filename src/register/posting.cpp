@@ -43,6 +43,9 @@ Quantity FitQuantity(Quantity q) {
     return std::clamp(q, kSmallestQuantity, kLargestQuantity);
 }
 
+// Lines a household usually has (the assessment writes about 150).
+constexpr std::size_t kExpectedLines = 320;
+
 // Rows written in one statement (each row binds at most 19 values).
 constexpr std::size_t kRowsPerStatement = 100;
 
@@ -133,12 +136,22 @@ struct LineRow {
     bool unreadable = false;  // a value was blank: the row is written whatever happens
 };
 
-using LineKey = std::pair<std::string, std::string>;
+// GRUPA and DENUM of a line joined by a separator no text holds.
+std::string LineKey(std::string_view grupa, std::string_view denum) {
+    std::string key;
+    key.reserve(grupa.size() + denum.size() + 1);
+    key.append(grupa);
+    key.push_back('\x1f');
+    key.append(denum);
+    return key;
+}
 
 class HouseholdLines {
   public:
     HouseholdLines(store::Store& store, const Household& household)
         : store_(store), household_(household) {
+        rows_.reserve(kExpectedLines);
+        index_.reserve(kExpectedLines);
         store_.forEach(
             "SELECT rowid, GRUPA, DENUM, SATUL, DINDATA, SUMA, SUMA2, REST, RESTINI, UM, CANT, "
             "REDUCP, REDUC, SCUTIT FROM Datorii WHERE IDGOS = ? ORDER BY rowid",
@@ -169,11 +182,13 @@ class HouseholdLines {
     // The row of (GRUPA, DENUM); a new row with the values of an appended
     // line when the household has none.
     LineRow& Find(const std::string& grupa, const std::string& denum) {
-        LineKey key{AsStored(grupa, kGroupWidth), AsStored(denum, kItemWidth)};
-        if (auto found = index_.find(key); found != index_.end()) return rows_[found->second];
+        std::string storedGrupa = AsStored(grupa, kGroupWidth);
+        std::string storedDenum = AsStored(denum, kItemWidth);
+        if (auto found = index_.find(LineKey(storedGrupa, storedDenum)); found != index_.end())
+            return rows_[found->second];
         LineRow row;
-        row.grupa = key.first;
-        row.denum = key.second;
+        row.grupa = std::move(storedGrupa);
+        row.denum = std::move(storedDenum);
         row.before.satul = household_.satul;
         row.before.dindata = FiscalYearStart();
         row.now = row.before;
@@ -251,7 +266,7 @@ class HouseholdLines {
 
   private:
     void Add(LineRow row) {
-        index_.emplace(LineKey{row.grupa, row.denum}, rows_.size());
+        index_.emplace(LineKey(row.grupa, row.denum), rows_.size());
         rows_.push_back(std::move(row));
     }
 
@@ -308,7 +323,7 @@ class HouseholdLines {
     store::Store& store_;
     const Household& household_;
     std::vector<LineRow> rows_;
-    std::map<LineKey, std::size_t> index_;  // the first row of each key
+    std::unordered_map<std::string, std::size_t> index_;  // the first row of each key
 };
 
 // --- the household's balances ------------------------------------------------
