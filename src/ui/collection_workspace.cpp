@@ -606,6 +606,8 @@ void TGospodarieF::ConvexBtn2Click() {
     } catch (const PostingRefused& refused) {
         messages_.Show(refused.refusal().title, refused.refusal().text, kButtonsOk,
                        MessageKind::Atentie);
+        // Another workstation posted meanwhile: show what the taxpayer owes now.
+        if (refused.refusal().text == kChangedMeanwhile) CalcOm();
         return;
     } catch (const std::exception& error) {
         ShowError(error);

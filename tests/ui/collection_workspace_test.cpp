@@ -391,6 +391,26 @@ TEST_F(CollectionWorkspaceTest, WalkTypeAmountsPostAReceiptAndFindItsLinesAndThe
     EXPECT_EQ(Cell(WorkTable::Impozite, 0, "DEPLATA"), 0);
 }
 
+TEST_F(CollectionWorkspaceTest,
+       APostingMadeElsewhereMeanwhileIsRefusedAndTheScreenShowsTheNewBalances) {
+    OpenOnPopescu();
+    Type(WorkTable::Impozite, 0, "190");
+    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+        // Another workstation collects 50 of the buildings tax meanwhile.
+        store::Store other(dir.path());
+        other.exec("UPDATE SoldCalc SET REST = 150 WHERE IDRES = 5");
+        d.postButton()->click();
+    }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.Lines("|").front().find("s-a modificat intre timp"), std::string::npos);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Chitante"), 0);
+    EXPECT_EQ(PeekNextId(dir.path(), "MARIA", "CHIT"), 7);
+    // Recomputed: REST 150 less the reduction 10 before 31 March.
+    EXPECT_EQ(Cell(WorkTable::Impozite, 0, "DEPLATA"), 140);
+    EXPECT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("0"));
+}
+
 TEST_F(CollectionWorkspaceTest, ABankTransferIsWrittenWithTheTypedNumberAndIsNotPrinted) {
     OpenOnPopescu();
     Type(WorkTable::Debite, 0, "53");
