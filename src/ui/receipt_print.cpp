@@ -1,5 +1,6 @@
 #include "ui/receipt_print.h"
 
+#include <exception>
 #include <optional>
 
 #include "collections/receipt_form.h"
@@ -9,17 +10,21 @@
 namespace velmora {
 
 void PrintReceipt(AppState& state, std::int64_t idchit, Messages& messages, QWidget* parent) {
-    std::optional<report::Report> form = PrepareReceiptForm(state, idchit, messages);
-    if (!form) return;
-    if (state.options.previewl) {
-        report::PreviewReport(*form, parent);
-        return;
-    }
+    // The receipt stays stored whatever happens here; it can be printed
+    // again from the history.
     try {
+        std::optional<report::Report> form = PrepareReceiptForm(state, idchit, messages);
+        if (!form) return;
+        if (state.options.previewl) {
+            report::PreviewReport(*form, parent);
+            return;
+        }
         report::PrintReport(*form);
     } catch (const report::PrinterNotReady&) {
-        // The receipt stays stored; it can be printed again from the history.
         messages.Show(kReceiptPrintTitle, kPrinterNotReadyText, kButtonsOk, MessageKind::Eroare);
+    } catch (const std::exception& error) {
+        // A table or the settings file that cannot be read.
+        messages.Show(kReceiptPrintTitle, error.what(), kButtonsOk, MessageKind::Eroare);
     }
 }
 

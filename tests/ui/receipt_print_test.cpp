@@ -240,6 +240,19 @@ TEST_F(ReceiptPrintTest, DirectPrintWithoutPrinterTellsToPrintFromHistory) {
     EXPECT_THROW(report::PrintReport(report::Report{}), report::PrinterNotReady);
 }
 
+TEST_F(ReceiptPrintTest, AnUnreadableReceiptTableIsToldNotThrown) {
+    ReceiptAmounts a;
+    a.curent = 10;
+    InsertReceiptLine(data.store(), head, "Impozit pe cladiri", "", "07020101", a);
+    // Another program leaves the receipts file cut short.
+    std::filesystem::resize_file(dir.path() / "Chitante.dbf", 10);
+    RecordingMessages messages;
+    EXPECT_NO_THROW(PrintReceipt(data.state, head.idchit, messages, nullptr));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Listare chitanta");
+    EXPECT_EQ(messages.shown[0].kind, MessageKind::Eroare);
+}
+
 TEST_F(ReceiptPrintTest, PreviewSettingShowsThePreviewInsteadOfPrinting) {
     ReceiptAmounts a;
     a.curent = 10;
