@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora {
+#include "core/dates.h"
 
-using CalendarDate = std::chrono::year_month_day;
+namespace velmora {
 
 // --- money ------------------------------------------------------------------
 inline constexpr std::int64_t kMoneyScale = 10000;
@@ -54,17 +54,5 @@ inline constexpr std::int64_t kInstalmentThreshold = 50;
 // not above 0.
 std::int64_t CalcMajorari(bool noIncreases, CalendarDate start, CalendarDate calc,
                           std::int64_t amount);
-
-// --- dates ----------------------------------------------------------------------
-// "dd.MM.yyyy" (blanks around it allowed) as a date; nothing when TEXT is not
-// a valid date in that form.
-std::optional<CalendarDate> ParseDisplayDate(std::string_view text);
-// The date as "dd.MM.yyyy".
-std::string FormatDisplayDate(CalendarDate date);
-// The store's form of a date field, "YYYY-MM-DD"; nothing when it is not a
-// valid date (an empty date field included).
-std::optional<CalendarDate> ParseStoreDate(std::string_view text);
-// The date as "YYYY-MM-DD", the form date fields take in SQL.
-std::string FormatStoreDate(CalendarDate date);
 
 }  // namespace velmora

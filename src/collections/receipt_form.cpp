@@ -1,5 +1,7 @@
 #include "collections/receipt_form.h"
 
+#include "core/dates.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -49,13 +51,6 @@ constexpr double kSlotHeight = 5.0;
 constexpr const char* kAmountColumns[] = {"Curente", "Restante", "Majorari", "Bonificatie",
                                           "TOTAL"};
 constexpr const char* kAmountKeys[] = {"CURENTE", "RESTANTE", "MAJORARI", "BONIF", "TOTAL"};
-
-// "yyyy-MM-dd" as the store keeps dates, shown "dd.MM.yyyy".
-std::string ShownDate(const std::string& stored) {
-    if (stored.size() == 10 && stored[4] == '-' && stored[7] == '-')
-        return stored.substr(8, 2) + "." + stored.substr(5, 2) + "." + stored.substr(0, 4);
-    return stored;
-}
 
 std::string Text(const store::ResultSet& rs, std::size_t row, std::string_view column) {
     return store::ToText(rs.at(row, column));
@@ -264,7 +259,7 @@ std::optional<Receipt> LoadReceipt(store::Store& store, std::int64_t idchit) {
     Receipt r;
     r.seria = Text(rs, 0, "SERIA");
     r.nr = Text(rs, 0, "NR");
-    r.datai = ShownDate(Text(rs, 0, "DATAI"));
+    r.datai = ShownStoreDate(Text(rs, 0, "DATAI"));
     r.satul = Text(rs, 0, "SATUL");
     r.rol = Text(rs, 0, "ROL");
     r.numep = Text(rs, 0, "NUMEP");

@@ -1,5 +1,7 @@
 #include "collections/receipt_history.h"
 
+#include "core/dates.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,39 +31,6 @@ std::string ScopeCondition(const HistoryScope& scope, store::Params& params) {
     if (!scope) return "(IDGOS IS NULL OR IDGOS = -1)";
     params.emplace_back(*scope);
     return "IDGOS = ?";
-}
-
-// "YYYY-MM-DD" as "dd.MM.yyyy"; anything else (an empty date) as it is.
-std::string DisplayDate(std::string_view storeDate) {
-    if (storeDate.size() != 10 || storeDate[4] != '-' || storeDate[7] != '-')
-        return std::string(storeDate);
-    std::string out;
-    out.reserve(10);
-    out.append(storeDate.substr(8, 2)).append(".").append(storeDate.substr(5, 2)).append(".");
-    out.append(storeDate.substr(0, 4));
-    return out;
-}
-
-std::optional<std::chrono::year_month_day> StoreDateValue(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    int y = 0;
-    unsigned m = 0, d = 0;
-    auto part = [&](std::size_t at, std::size_t len, auto& out) {
-        auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + len, out);
-        return ec == std::errc() && end == text.data() + at + len;
-    };
-    if (!part(0, 4, y) || !part(5, 2, m) || !part(8, 2, d)) return std::nullopt;
-    std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(m),
-                                     std::chrono::day(d)};
-    if (!date.ok()) return std::nullopt;
-    return date;
-}
-
-std::string StoreDateText(std::chrono::year_month_day date) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buf;
 }
 
 // The first stored line of document IDCHIT within SCOPE (any scope when
@@ -154,7 +123,7 @@ std::string HistoryKindText(std::string_view tip) {
 std::string HistoryDocjus(std::string_view tip, std::string_view seria, std::int64_t nr,
                           std::string_view storeDate) {
     return HistoryKindText(tip) + " seria " + std::string(seria) + " nr." + std::to_string(nr) +
-           " / " + DisplayDate(storeDate);
+           " / " + ShownStoreDate(storeDate);
 }
 
 std::string CancelledKindText(std::string_view tip) {
@@ -167,7 +136,7 @@ std::string CancelledKindText(std::string_view tip) {
 std::string CancelledDocjus(std::string_view tip, std::string_view seria, std::int64_t nr,
                             std::string_view storeDate) {
     return CancelledKindText(tip) + std::string(seria) + " nr." + std::to_string(nr) + " / " +
-           DisplayDate(storeDate);
+           ShownStoreDate(storeDate);
 }
 
 // --- the history -------------------------------------------------------------------------
@@ -262,7 +231,7 @@ std::optional<DocumentHeading> HeadingOf(store::Store& store, std::int64_t idchi
                   {idchit}, [&](const store::Row& row) {
                       DocumentHeading h;
                       h.idchit = idchit;
-                      h.date = StoreDateValue(row.text(0));
+                      h.date = ParseStoreDate(row.text(0));
                       h.seria = row.text(1);
                       h.nr = row.integer(2);
                       found = std::move(h);
@@ -321,7 +290,7 @@ CorrectionOutcome CorrectDocument(store::Store& store, const CurrentUser& user,
         return outcome;
     }
     store.exec("UPDATE Chitante SET DATAI = ?, SERIA = ?, NR = ? WHERE IDCHIT = ?",
-               {StoreDateText(date), ToUpperRo(series), parsed.number, *idchit});
+               {FormatStoreDate(date), ToUpperRo(series), parsed.number, *idchit});
     outcome.corrected = true;
     return outcome;
 }

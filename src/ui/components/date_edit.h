@@ -3,7 +3,7 @@
 
 #include <QDateEdit>
 
-#include "collections/increases.h"
+#include "core/dates.h"
 
 namespace velmora {
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/dates.h"
 #include "core/text.h"
 
 namespace velmora {
@@ -16,12 +17,8 @@ namespace {
 // ("dd.MM.yyyy"); every other value as stored.
 QString DisplayText(const store::Value& v) {
     const std::string text = store::ToText(v);
-    const bool isoDate = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
-                         std::all_of(text.begin(), text.end(),
-                                     [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
-    if (!isoDate || !std::holds_alternative<std::string>(v)) return QString::fromStdString(text);
-    return QString::fromStdString(text.substr(8, 2) + "." + text.substr(5, 2) + "." +
-                                  text.substr(0, 4));
+    if (!std::holds_alternative<std::string>(v)) return QString::fromStdString(text);
+    return QString::fromStdString(ShownStoreDate(text));
 }
 
 bool IsNumber(const store::Value& v) {
