@@ -1,4 +1,5 @@
 #include "ui/admin_screen.h"
+#include "ui/components/qt_text.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -42,10 +43,6 @@ constexpr int kNavigationWidth = 230;
 // The size every page is laid out to show whole in.
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 UserInput InputOf(const UserFields& typed) {
     return {typed.name, typed.role, typed.identity, typed.series, typed.number};

@@ -1,5 +1,6 @@
 #include "ui/collection_workspace.h"
 #include "ui/components/date_edit.h"
+#include "ui/components/qt_text.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,10 +25,6 @@
 
 namespace velmora {
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* ValueLabel() {
     auto* label = new QLabel;

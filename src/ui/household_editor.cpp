@@ -1,4 +1,5 @@
 #include "ui/household_editor.h"
+#include "ui/components/qt_text.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,10 +20,6 @@ constexpr int kAddressLength = 40;
 constexpr int kRemarksLength = 100;
 constexpr int kExtravilanDigits = 6;
 constexpr int kEditorWidth = 560;  // the longest address and remark fit
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QComboBox* EditableBox(int maxLength, const char* name) {
     auto* box = new QComboBox;

@@ -1,4 +1,5 @@
 #include "ui/households_screen.h"
+#include "ui/components/qt_text.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -20,10 +21,6 @@
 
 namespace velmora {
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 const char* YesNo(bool yes) {
     return yes ? "DA" : "NU";

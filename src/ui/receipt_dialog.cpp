@@ -1,5 +1,6 @@
 #include "ui/receipt_dialog.h"
 #include "ui/components/date_edit.h"
+#include "ui/components/qt_text.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,10 +17,6 @@
 
 namespace velmora {
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* ValueLabel() {
     auto* label = new QLabel;

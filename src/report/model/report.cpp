@@ -1,21 +1,11 @@
 #include "report/model/report.h"
 
-#include <cctype>
-
+#include "core/text.h"
 #include "store/store.h"
 
 namespace velmora::report {
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 const std::string kEmpty;
 
@@ -113,7 +103,7 @@ class Placer {
 
 int Table::column(std::string_view name) const {
     for (std::size_t i = 0; i < columns.size(); ++i)
-        if (SameName(columns[i], name)) return static_cast<int>(i);
+        if (EqualsNoCase(columns[i], name)) return static_cast<int>(i);
     return -1;
 }
 
