@@ -1,8 +1,10 @@
 #include "core/counters.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <limits>
 
 #include <algorithm>
 #include <fstream>
@@ -54,6 +56,19 @@ TEST(Counters, NonNumericValueIsAnErrorAndIsLeftAlone) {
     EXPECT_THROW(TakeNextId(dir.path(), "SERVER", "IDGOS"), std::runtime_error);
     EXPECT_THROW(PeekNextId(dir.path(), "SERVER", "IDGOS"), std::runtime_error);
     EXPECT_EQ(SettingsRead(dir.path(), "SERVER", "IDGOS"), "12a");
+}
+
+TEST(Counters, ABlockIsWhatAsManySingleTakesWouldGive) {
+    TempDir dir;
+    SetNextId(dir.path(), "SERVER", "IDDAT", 58);
+    EXPECT_EQ(TakeNextIds(dir.path(), "SERVER", "IDDAT", 147), 58);  // 58..204
+    EXPECT_EQ(TakeNextId(dir.path(), "SERVER", "IDDAT"), 205);
+    // A block that would run past the largest identifier is refused, untaken.
+    SetNextId(dir.path(), "SERVER", "IDDAT", std::numeric_limits<std::int64_t>::max() - 2);
+    EXPECT_THROW(TakeNextIds(dir.path(), "SERVER", "IDDAT", 3), std::runtime_error);
+    EXPECT_EQ(PeekNextId(dir.path(), "SERVER", "IDDAT"),
+              std::numeric_limits<std::int64_t>::max() - 2);
+    EXPECT_THROW(TakeNextIds(dir.path(), "SERVER", "IDDAT", 0), std::invalid_argument);
 }
 
 std::vector<std::int64_t> TakeMany(const fs::path& dir, int count) {

@@ -26,14 +26,20 @@ std::int64_t ParseCounter(const std::string& text, std::string_view key) {
 
 std::int64_t TakeNextId(const std::filesystem::path& dataDir, std::string_view section,
                         std::string_view key) {
-    std::int64_t taken = 0;
+    return TakeNextIds(dataDir, section, key, 1);
+}
+
+std::int64_t TakeNextIds(const std::filesystem::path& dataDir, std::string_view section,
+                         std::string_view key, std::int64_t count) {
+    if (count < 1) throw std::invalid_argument("TakeNextIds: count below 1");
+    std::int64_t first = 0;
     SettingsUpdate(dataDir, [&](IniFile& file) {
-        taken = ParseCounter(file.Read(section, key), key);
-        if (taken == std::numeric_limits<std::int64_t>::max())
+        first = ParseCounter(file.Read(section, key), key);
+        if (first > std::numeric_limits<std::int64_t>::max() - count)
             throw std::runtime_error("Contorul " + std::string(key) + " a ajuns la capat");
-        file.Write(section, key, std::to_string(taken + 1));
+        file.Write(section, key, std::to_string(first + count));
     });
-    return taken;
+    return first;
 }
 
 std::int64_t PeekNextId(const std::filesystem::path& dataDir, std::string_view section,

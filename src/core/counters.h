@@ -16,6 +16,12 @@ namespace velmora {
 std::int64_t TakeNextId(const std::filesystem::path& dataDir, std::string_view section,
                         std::string_view key);
 
+// COUNT consecutive identifiers (COUNT >= 1) under one lock of the settings
+// file: the same values COUNT calls of TakeNextId would give. Returns the
+// first.
+std::int64_t TakeNextIds(const std::filesystem::path& dataDir, std::string_view section,
+                         std::string_view key, std::int64_t count);
+
 // The value TakeNextId would return now, without changing it.
 std::int64_t PeekNextId(const std::filesystem::path& dataDir, std::string_view section,
                         std::string_view key);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -82,30 +81,6 @@ std::string AsStored(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
-}
-
-// COUNT consecutive identifiers of counter KEY of section "SERVER", taken
-// under one lock of the settings file: the same numbers COUNT calls of
-// TakeNextId would give, without reading and writing the file once per row.
-// Returns the first; a missing or empty value counts as 1.
-std::int64_t TakeIdBlock(const std::filesystem::path& dataDir, std::string_view key,
-                         std::int64_t count) {
-    std::int64_t first = 0;
-    SettingsUpdate(dataDir, [&](IniFile& file) {
-        const std::string text = file.Read("SERVER", key);
-        first = 1;
-        if (!text.empty()) {
-            const char* end = text.data() + text.size();
-            const auto [ptr, ec] = std::from_chars(text.data(), end, first);
-            if (ec != std::errc() || ptr != end)
-                throw std::runtime_error("Contorul " + std::string(key) +
-                                         " are o valoare nenumerica: " + text);
-        }
-        if (first > std::numeric_limits<std::int64_t>::max() - count)
-            throw std::runtime_error("Contorul " + std::string(key) + " a ajuns la capat");
-        file.Write("SERVER", key, std::to_string(first + count));
-    });
-    return first;
 }
 
 // --- the household's obligation lines ----------------------------------------
@@ -255,8 +230,8 @@ class HouseholdLines {
                 changed.push_back(&row);
         }
         if (!added.empty()) {
-            std::int64_t iddat =
-                TakeIdBlock(store_.dataDir(), "IDDAT", static_cast<std::int64_t>(added.size()));
+            std::int64_t iddat = TakeNextIds(store_.dataDir(), "SERVER", "IDDAT",
+                                             static_cast<std::int64_t>(added.size()));
             for (std::size_t at = 0; at < added.size(); at += kRowsPerStatement)
                 Insert(added, at, std::min(added.size(), at + kRowsPerStatement), iddat);
         }
@@ -675,15 +650,19 @@ int AddTaxToAll(store::Store& store, const std::string& locality, const std::str
         const ProgressShown shown(progress, "Adaug taxa...", static_cast<int>(households.size()));
         // All households or none: a repeated run after a failure must not
         // charge a household twice.
+        // The households' lines are numbered under one lock of the counter.
+        std::int64_t iddat = households.empty()
+                                 ? 0
+                                 : TakeNextIds(store.dataDir(), "SERVER", "IDDAT",
+                                               static_cast<std::int64_t>(households.size()));
         store.unit([&] {
             for (const auto& [idgos, rol] : households) {
-                const std::int64_t iddat = TakeNextId(store.dataDir(), "SERVER", "IDDAT");
                 store.exec(
                     "INSERT INTO Datorii (IDDAT, IDGOS, DINDATA, SATUL, ROL, GRUPA, DENUM, DOCJUS, "
                     "NR, "
                     "SUMA, REST, REDUC, UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, '', 0, ?, 0, 0, 'buc', 1, 0, 0, ?, ?, 0)",
-                    {iddat, idgos, FiscalYearStart(), locality, rol, tax, tax, value,
+                    {iddat++, idgos, FiscalYearStart(), locality, rol, tax, tax, value,
                      std::string(kManualLine), value});
                 progress.Step(1);
             }
