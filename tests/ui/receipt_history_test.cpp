@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -179,6 +180,23 @@ TEST_F(ReceiptHistoryScreenTest, CorrectionAsksTheNewValuesAndChangesEveryLine) 
         state.store->query("SELECT DISTINCT DATAI, SERIA, NR FROM Chitante WHERE IDCHIT = 1").rows,
         (std::vector<std::vector<Value>>{{"2011-02-10", "QZ", std::int64_t{77}}}));
     EXPECT_EQ(Column(s.documentsGrid(), 0)[0], "CHIT. seria QZ nr.77 / 10.02.2011");
+}
+
+TEST_F(ReceiptHistoryScreenTest, ListeazaReprintsTheChosenDocument) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a default printer is installed here";
+    state.options.previewl = false;
+    TFIstoricChit& s = Open(Role::Casier, false);
+    s.documentsGrid()->SelectRow(0);
+    s.listeazaButton()->click();
+    // The document has lines to print, so the only message is the printer's.
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Listare chitanta");
+    EXPECT_EQ(messages.shown[0].text.rfind("Imprimanta nu este pregatita", 0), 0u);
+    // A document without receipt lines is told so.
+    state.store->exec("UPDATE Chitante SET TIP = 'V' WHERE IDCHIT = 1");
+    s.listeazaButton()->click();
+    EXPECT_EQ(messages.Texts().back(), "Chitanta nu contine nimic!");
 }
 
 TEST_F(ReceiptHistoryScreenTest, NothingToListWithoutDocuments) {
