@@ -169,17 +169,18 @@ void PanelPageWidget::OnLoaded(bool legalPerson) {
     RefreshTaxableValues();
 }
 
+template <class Item>
 void PanelPageWidget::ShowTaxableValue(QLineEdit* display, const SurfaceInputs& inputs,
-                                       TaxableValue value) {
-    const auto refresh = [this, display, inputs, value = std::move(value)] {
+                                       Quantity (*value)(const Item&, const Constants&)) {
+    const auto refresh = [this, display, inputs, value] {
         const Constants* rates = services().constants;
         if (rates == nullptr) return;
-        const Quantity area = Quantity::Parse(inputs.area->text().toStdString());
-        display->setText(
-            QString::fromStdString(value(area, inputs.constructionClass->currentIndex(),
-                                         inputs.zone->currentText().toStdString(),
-                                         inputs.rank->currentText().toStdString(), *rates)
-                                       .Text()));
+        Item item;
+        item.area = Quantity::Parse(inputs.area->text().toStdString());
+        item.constructionClass = inputs.constructionClass->currentIndex();
+        item.zone = inputs.zone->currentText().toStdString();
+        item.rank = inputs.rank->currentText().toStdString();
+        display->setText(QString::fromStdString(value(item, *rates).Text()));
     };
     connect(inputs.area, &QLineEdit::textChanged, display, refresh);
     for (QComboBox* box : {inputs.constructionClass, inputs.zone, inputs.rank})
@@ -243,16 +244,7 @@ Page2Widget::Page2Widget(const PageServices& services, QWidget* parent)
                     QLineEdit* display =
                         AddDisplay(QStringLiteral("ValImp%1").arg(k), c.surfaceWidget);
                     c.surface->addWidget(display, 7, k);
-                    ShowTaxableValue(display, inputs,
-                                     [](Quantity surface, int cls, const std::string& zone,
-                                        const std::string& rank, const Constants& rates) {
-                                         Building b;
-                                         b.area = surface;
-                                         b.constructionClass = cls;
-                                         b.zone = zone;
-                                         b.rank = rank;
-                                         return BuildingTaxableValue(b, rates);
-                                     });
+                    ShowTaxableValue(display, inputs, &BuildingTaxableValue);
                     c.value->addWidget(AddNumber("V" + n, kInventoryLei), 1, k);
                     c.value->addWidget(AddYesNo("AM" + n, QString()), 2, k);
                     c.value->addWidget(AddYesNo("INV" + n, QString()), 3, k);
@@ -280,16 +272,7 @@ Page3Widget::Page3Widget(const PageServices& services, QWidget* parent)
                     QLineEdit* display =
                         AddDisplay(QStringLiteral("ValImpA%1").arg(k), c.surfaceWidget);
                     c.surface->addWidget(display, 6, k);
-                    ShowTaxableValue(display, inputs,
-                                     [](Quantity surface, int cls, const std::string& zone,
-                                        const std::string& rank, const Constants& rates) {
-                                         Annex a;
-                                         a.area = surface;
-                                         a.constructionClass = cls;
-                                         a.zone = zone;
-                                         a.rank = rank;
-                                         return AnnexTaxableValue(a, rates);
-                                     });
+                    ShowTaxableValue(display, inputs, &AnnexTaxableValue);
                     c.value->addWidget(AddNumber("VA" + n, kInventoryLei), 1, k);
                     c.value->addWidget(AddYesNo("AMA" + n, QString()), 2, k);
                     c.value->addWidget(AddYesNo("INVA" + n, QString()), 3, k);

@@ -61,13 +61,12 @@ class PanelPageWidget : public DeclarationPageWidget {
         QComboBox* zone;
         QComboBox* rank;
     };
-    // The taxable value of a building or annex with these inputs.
-    using TaxableValue =
-        std::function<Quantity(Quantity area, int constructionClass, const std::string& zone,
-                               const std::string& rank, const Constants& rates)>;
-    // Shows in DISPLAY the value VALUE computes from INPUTS, now and whenever
-    // one of them changes or the page is loaded.
-    void ShowTaxableValue(QLineEdit* display, const SurfaceInputs& inputs, TaxableValue value);
+    // Shows in DISPLAY the taxable value VALUE gives for the building or
+    // annex (ITEM) that INPUTS describe, now and whenever one of them changes
+    // or the page is loaded.
+    template <class Item>
+    void ShowTaxableValue(QLineEdit* display, const SurfaceInputs& inputs,
+                          Quantity (*value)(const Item&, const Constants&));
 
   private:
     void AddPanels(QWidget* surface, QWidget* value);
