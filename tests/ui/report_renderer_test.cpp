@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,9 +51,9 @@ TextElement Text(Box box, TextSource source, std::string text, double size = 9) 
 }
 
 std::string RowName(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "Rand %03d", i);
-    return buf;
+    std::string digits = std::to_string(i);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return "Rand " + digits;
 }
 
 // Title 20 mm, column header 10, details 10, summary 10, page footer 7: the
