@@ -69,6 +69,7 @@ struct CheckCase {
     const char* name;
     CodeInput input;
     std::optional<CodeRefusal> refusal;
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CodeChecks : public ClassificationCodesTest, public testing::WithParamInterface<CheckCase> {};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/startup.h"
+#include "support/case_names.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -87,6 +88,9 @@ struct CellCase {
     const char* field;
     const char* typed;
     store::Value shown;
+    friend void PrintTo(const CellCase& c, std::ostream* os) {
+        *os << c.field << " = \"" << c.typed << '"';
+    }
 };
 
 class CellUpdates : public DatabaseChecksTest, public testing::WithParamInterface<CellCase> {};
@@ -106,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"SUMA", "250", std::int64_t{250}}, CellCase{"SUMA", "", store::Null{}},
                     CellCase{"CANT", "1.25", 1.25},
                     CellCase{"dindata", "28.02.2011", std::string("28.02.2011")},
-                    CellCase{"DINDATA", " ", store::Null{}}));
+                    CellCase{"DINDATA", " ", store::Null{}}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.field); });
 
 TEST_F(DatabaseChecksTest, RefusedValuesChangeNothing) {
     for (const auto& [field, typed] :

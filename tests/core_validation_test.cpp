@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace velmora {
 namespace {
 
 struct CodeCase {
     const char* code;
     bool valid;
+    friend void PrintTo(const CodeCase& c, std::ostream* os) { *os << '"' << c.code << '"'; }
 };
 
 class FiscalCodeTest : public testing::TestWithParam<CodeCase> {};
@@ -28,11 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"98", false}, CodeCase{"", false}, CodeCase{"12345678975", false},
                     // Anything but digits.
                     CodeCase{"RO14399840", false}, CodeCase{"1439 9840", false},
-                    CodeCase{"14399a40", false}));
+                    CodeCase{"14399a40", false}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.code); });
 
 struct AccountCase {
     const char* account;
     bool valid;
+    friend void PrintTo(const AccountCase& c, std::ostream* os) { *os << '"' << c.account << '"'; }
 };
 
 class AccountTest : public testing::TestWithParam<AccountCase> {};
@@ -54,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AccountCase{"RO49AAAA1B3100759384000", false},    // 23 characters
                     // Right remainder, but not a Romanian account or letters as check digits.
                     AccountCase{"RX22AAAA1B31007593840000", false},
-                    AccountCase{"ROAIAAAA1B31007593840000", false}, AccountCase{"", false}));
+                    AccountCase{"ROAIAAAA1B31007593840000", false}, AccountCase{"", false}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.account); });
 
 }  // namespace
 }  // namespace velmora

@@ -4,12 +4,17 @@
 
 #include <stdexcept>
 
+#include "support/case_names.h"
+
+#include "support/case_names.h"
+
 namespace velmora {
 namespace {
 
 struct WordsCase {
     const char* input;
     const char* words;
+    friend void PrintTo(const WordsCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
 };
 
 class NumberInWordsTest : public testing::TestWithParam<WordsCase> {};
@@ -36,11 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Leading zeros and an empty string.
         WordsCase{"000", "zero"}, WordsCase{"0042", "patruzecisidoi"}, WordsCase{"", "zero"},
         // Beyond billions the groups carry no scale word.
-        WordsCase{"123000000000000", "unasutadouazecisitrei"}));
+        WordsCase{"123000000000000", "unasutadouazecisitrei"}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.input); });
 
 struct AmountCase {
     const char* amount;
     const char* words;
+    friend void PrintTo(const AmountCase& c, std::ostream* os) { *os << '"' << c.amount << '"'; }
 };
 
 class AmountInWordsTest : public testing::TestWithParam<AmountCase> {};
@@ -54,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, AmountInWordsTest,
                                          AmountCase{"", "zero"}, AmountCase{".5", "zero"},
                                          AmountCase{"12", "doisprezece"},
                                          AmountCase{"2,000,000.00", "douamilioane"},
-                                         AmountCase{"1.99", "unu"}, AmountCase{",", "zero"}));
+                                         AmountCase{"1.99", "unu"}, AmountCase{",", "zero"}),
+                         [](const auto& info) {
+                             return testing_support::CaseName(info.index, info.param.amount);
+                         });
 
 TEST(NumberInWords, RefusesAnythingButDigits) {
     EXPECT_THROW(NumberInWords("12a"), std::invalid_argument);
