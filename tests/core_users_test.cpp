@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -158,7 +161,8 @@ TEST(PasswordHash, FitsTheFieldIsSaltedAndMatchesOnlyItsPassword) {
     const std::string a = HashPassword("PAROLA");
     const std::string b = HashPassword("PAROLA");
     EXPECT_EQ(a.size(), 32u);
-    EXPECT_TRUE(a.starts_with("h1$"));
+    EXPECT_TRUE(a.starts_with("h2$"));
+    EXPECT_FALSE(NeedsRehash(a));
     EXPECT_NE(a, b);
     EXPECT_TRUE(IsHashedPassword(a));
     EXPECT_TRUE(PasswordMatches(a, "PAROLA"));
@@ -197,6 +201,22 @@ TEST(PasswordHash, ComparesAClearPasswordExactly) {
 }
 
 // --- login ----------------------------------------------------------------------------
+
+// A hash of the first scheme (60,000 iterations), made here the way it was
+// stored, with the fixed salt "c2FsdHNh".
+std::string FirstSchemeHash(std::string_view typed) {
+    const std::string salt = "c2FsdHNh";
+    std::array<unsigned char, 15> digest{};
+    EXPECT_EQ(PKCS5_PBKDF2_HMAC(typed.data(), static_cast<int>(typed.size()),
+                                reinterpret_cast<const unsigned char*>(salt.data()),
+                                static_cast<int>(salt.size()), 60000, EVP_sha256(),
+                                static_cast<int>(digest.size()), digest.data()),
+              1);
+    std::string encoded(21, '\0');
+    encoded.resize(static_cast<std::size_t>(
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest.data(), 15)));
+    return "h1$" + salt + "$" + encoded;
+}
 
 TEST_F(UsersTest, FirstStartLogsAnyoneInAsAdminAndCreatesOneHashedRecord) {
     const LoginOutcome outcome = LogIn("CINEVA", "ORICE");
@@ -292,6 +312,28 @@ TEST_F(UsersTest, LoginMatchesNameAndPasswordExactlyAndTheLaterRecordWins) {
         EXPECT_EQ(user.loggedIn(), outcome.loggedIn);
     }
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(UsersTest, AnOlderHashIsMadeAgainWithTheCurrentIterationsAtItsNextLogin) {
+    const std::string old = FirstSchemeHash("PAROLA");
+    ASSERT_TRUE(IsHashedPassword(old));
+    ASSERT_TRUE(NeedsRehash(old));
+    const std::string admin = EncodeUserRecord({"ADMIN", HashPassword("581"), Role::Admin, ""});
+    const std::string ana = RawRecord("ANA", old, 2, "AB 1");
+    WriteFileBytes(UserFile(), admin + ana);
+
+    EXPECT_FALSE(LogIn("ANA", "PAROLX").loggedIn);
+    EXPECT_EQ(ReadFileBytes(UserFile()), admin + ana);
+
+    EXPECT_TRUE(LogIn("ANA", "PAROLA").loggedIn);
+    EXPECT_EQ(user.role, Role::Casier);
+    const std::vector<UserRecord> records = ReadUserFile(dir.path());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[1].password.starts_with("h2$"));
+    EXPECT_FALSE(NeedsRehash(records[1].password));
+    EXPECT_TRUE(PasswordMatches(records[1].password, "PAROLA"));
+    EXPECT_EQ(records[1].identity, "AB 1");
+    EXPECT_EQ(ReadFileBytes(UserFile()).substr(0, 100), admin);
 }
 
 TEST_F(UsersTest, AClearPasswordIsAcceptedOnceAndRewrittenHashedInPlace) {

@@ -28,11 +28,18 @@ constexpr std::size_t kPasswordOffset = 33;
 constexpr std::size_t kRoleOffset = 66;
 constexpr std::size_t kIdentityOffset = 67;
 
-// Stored password hash: "h1$" + salt (8 base64 characters of 6 random bytes)
-// + "$" + the first 15 bytes of PBKDF2-HMAC-SHA256 in base64 (20 characters):
-// exactly 32 characters. The lower-case "h" keeps it apart from any typed
-// password, which is upper case.
-constexpr std::string_view kHashPrefix = "h1$";
+// Stored password hash: a scheme tag ("h1$", "h2$") + salt (8 base64
+// characters of 6 random bytes) + "$" + the first 15 bytes of
+// PBKDF2-HMAC-SHA256 in base64 (20 characters): exactly 32 characters. The
+// lower-case "h" keeps it apart from any typed password, which is upper case.
+// The tag names the iteration count, so a hash made with an older count still
+// verifies and is made again with the current one at its next login.
+struct HashScheme {
+    std::string_view prefix;
+    int iterations;
+};
+constexpr HashScheme kCurrentScheme{"h2$", 600000};
+constexpr std::array<HashScheme, 2> kSchemes{HashScheme{"h1$", 60000}, kCurrentScheme};
 constexpr std::size_t kSaltBytes = 6;
 constexpr std::size_t kSaltChars = 8;
 constexpr std::size_t kDigestBytes = 15;
@@ -41,7 +48,12 @@ constexpr std::size_t kSaltStart = 3;
 constexpr std::size_t kDigestStart = kSaltStart + kSaltChars + 1;
 constexpr std::size_t kHashLength = kDigestStart + kDigestChars;
 static_assert(kHashLength == kTextCapacity);
-constexpr int kHashIterations = 60000;
+
+const HashScheme* SchemeOf(std::string_view stored) {
+    for (const HashScheme& scheme : kSchemes)
+        if (stored.starts_with(scheme.prefix)) return &scheme;
+    return nullptr;
+}
 
 constexpr const char* kAdminName = "ADMIN";
 constexpr const char* kDefaultFirstPassword = "581";
@@ -90,11 +102,11 @@ bool IsBase64Char(char c) {
 }
 
 // The digest part of a stored hash for TYPED and SALT (the salt's characters).
-std::string Digest(std::string_view typed, std::string_view salt) {
+std::string Digest(std::string_view typed, std::string_view salt, int iterations) {
     std::array<unsigned char, kDigestBytes> digest{};
     if (PKCS5_PBKDF2_HMAC(typed.data(), static_cast<int>(typed.size()),
                           reinterpret_cast<const unsigned char*>(salt.data()),
-                          static_cast<int>(salt.size()), kHashIterations, EVP_sha256(),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
                           static_cast<int>(digest.size()), digest.data()) != 1)
         throw std::runtime_error("Parola nu poate fi criptata");
     return Base64(digest.data(), digest.size());
@@ -217,11 +229,12 @@ std::string HashPassword(std::string_view typed) {
     if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1)
         throw std::runtime_error("Nu pot genera date aleatoare pentru parola");
     const std::string salt = Base64(random.data(), random.size());
-    return std::string(kHashPrefix) + salt + "$" + Digest(typed, salt);
+    return std::string(kCurrentScheme.prefix) + salt + "$" +
+           Digest(typed, salt, kCurrentScheme.iterations);
 }
 
 bool IsHashedPassword(std::string_view stored) {
-    if (stored.size() != kHashLength || !stored.starts_with(kHashPrefix) ||
+    if (stored.size() != kHashLength || SchemeOf(stored) == nullptr ||
         stored[kDigestStart - 1] != '$')
         return false;
     const auto base64 = [](std::string_view part) {
@@ -230,10 +243,15 @@ bool IsHashedPassword(std::string_view stored) {
     return base64(stored.substr(kSaltStart, kSaltChars)) && base64(stored.substr(kDigestStart));
 }
 
+bool NeedsRehash(std::string_view stored) {
+    return !IsHashedPassword(stored) || !stored.starts_with(kCurrentScheme.prefix);
+}
+
 bool PasswordMatches(std::string_view stored, std::string_view typed) {
     if (!IsHashedPassword(stored)) return EqualInConstantTime(stored, typed);
-    return EqualInConstantTime(stored.substr(kDigestStart),
-                               Digest(typed, stored.substr(kSaltStart, kSaltChars)));
+    return EqualInConstantTime(
+        stored.substr(kDigestStart),
+        Digest(typed, stored.substr(kSaltStart, kSaltChars), SchemeOf(stored)->iterations));
 }
 
 std::string FirstStartPassword(const fs::path& dataDir) {
@@ -255,17 +273,17 @@ LoginOutcome Login(const fs::path& dataDir, std::string_view name, std::string_v
     }
 
     std::vector<UserRecord> records = ReadUserFile(dataDir);
-    bool clearPasswordMatched = false;
+    bool outdatedPasswordMatched = false;
     for (UserRecord& record : records) {
         if (!SameAccount(record, found)) continue;
         found.role = record.role;
         found.identity = record.identity;
-        if (!IsHashedPassword(record.password)) {
+        if (NeedsRehash(record.password)) {
             record.password = HashPassword(found.password);
-            clearPasswordMatched = true;
+            outdatedPasswordMatched = true;
         }
     }
-    if (clearPasswordMatched) WriteUserFile(dataDir, records);
+    if (outdatedPasswordMatched) WriteUserFile(dataDir, records);
 
     user = found;
     outcome.loggedIn = user.loggedIn();

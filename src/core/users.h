@@ -95,6 +95,9 @@ UserRecord StoredRecordOf(const CurrentUser& user);
 std::string HashPassword(std::string_view typed);
 bool PasswordMatches(std::string_view stored, std::string_view typed);
 bool IsHashedPassword(std::string_view stored);
+// True for a clear password or a hash made with fewer iterations than new
+// hashes get: the login that matches it stores it again, hashed anew.
+bool NeedsRehash(std::string_view stored);
 
 // The first-start password of the "ADMIN" account: the setting FIRSTPASS of
 // section Server in Velmora.set when present, else "581".
