@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "store/catalogue.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/dialog_keys.h"
@@ -40,6 +41,7 @@ struct MaskCase {
     const char* typed;
     const char* shown;
     double value;
+    friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 };
 
 class NumberEditMask : public ::testing::TestWithParam<MaskCase> {};
@@ -58,22 +60,68 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{NumberEdit::kLeiDecimals, false, "12.5", "125", 125},
                       MaskCase{NumberEdit::kLeiDecimals, false, "-7", "7", 7},
                       MaskCase{NumberEdit::kQuantityDecimals, true, "-3.25", "-3.2", -3.2},
-                      MaskCase{NumberEdit::kQuantityDecimals, false, "1a2,5", "125", 125},
+                      MaskCase{NumberEdit::kQuantityDecimals, false, "1a2,5", "12.5", 12.5},
+                      MaskCase{NumberEdit::kQuantityDecimals, false, "12,5", "12.5", 12.5},
+                      MaskCase{NumberEdit::kAreaDecimals, false, "0,25", "0.25", 0.25},
+                      MaskCase{NumberEdit::kAreaDecimals, false, ",5", ".5", 0.5},
+                      MaskCase{NumberEdit::kAreaDecimals, false, "1,5,2", "1.52", 1.52},
+                      MaskCase{NumberEdit::kAreaDecimals, true, "-0,0625", "-0.0625", -0.0625},
                       MaskCase{NumberEdit::kAreaDecimals, false, "0.5.1", "0.51", 0.51},
-                      MaskCase{NumberEdit::kLeiDecimals, true, "-", "-", 0}));
+                      MaskCase{NumberEdit::kLeiDecimals, true, "-", "-", 0}),
+    [](const auto& info) { return testing_support::CaseName(info.index, info.param.typed); });
 
-TEST(NumberEdit, PointIsTheDecimalSeparatorWhateverTheLocale) {
+TEST(NumberEdit, CommaAndPointAreTheDecimalSeparatorWhateverTheLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     NumberEdit edit(NumberEdit::kAreaDecimals, false);
     QTest::keyClicks(&edit, "1,5");
-    EXPECT_EQ(edit.text(), "15");
+    EXPECT_EQ(edit.text(), "1.5");
+    EXPECT_DOUBLE_EQ(edit.value(), 1.5);
     edit.clear();
     QTest::keyClicks(&edit, "1.5");
     EXPECT_DOUBLE_EQ(edit.value(), 1.5);
     edit.setValue(2.25);
     EXPECT_EQ(edit.text(), "2.2500");
     QLocale::setDefault(saved);
+}
+
+TEST(NumberEdit, ARefusedKeyIsSaidNotDropped) {
+    NumberEdit edit(NumberEdit::kLeiDecimals, false);
+    QSignalSpy refused(&edit, &NumberEdit::refused);
+    QTest::keyClicks(&edit, "12");
+    EXPECT_EQ(refused.count(), 0);
+    QTest::keyClicks(&edit, ",");
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), edit.refusalHint());
+    EXPECT_TRUE(edit.refusalHint().contains(QStringLiteral("intreg")));
+    EXPECT_EQ(edit.text(), "12");
+}
+
+// An input bound to an N(8,4) field: the whole part may take the width that
+// decimals leave, as the file then holds fewer decimals.
+TEST(NumberEdit, AnInputBoundToAFieldTakesWhatTheFieldsWidthHolds) {
+    const struct {
+        const char* typed;
+        const char* shown;
+        double value;
+    } cases[] = {
+        {"1000,5", "1000.5", 1000.5},        {"1000.000", "1000.000", 1000},
+        {"1000.0000", "1000.000", 1000},     {"12345678", "12345678", 12345678},
+        {"123456789", "12345678", 12345678}, {"0,12345", "0.1234", 0.1234},
+    };
+    for (const auto& c : cases) {
+        NumberEdit edit(NumberEdit::kAreaDecimals, false);
+        edit.LimitToFieldWidth(8);
+        QTest::keyClicks(&edit, c.typed);
+        EXPECT_EQ(edit.text().toStdString(), c.shown) << c.typed;
+        EXPECT_DOUBLE_EQ(edit.value(), c.value) << c.typed;
+    }
+    NumberEdit edit(NumberEdit::kAreaDecimals, false);
+    edit.LimitToFieldWidth(8);
+    edit.setValue(1000);
+    EXPECT_EQ(edit.text(), "1000.000");
+    edit.setValue(2.5);
+    EXPECT_EQ(edit.text(), "2.5000");
 }
 
 // --- UpperEdit / DateEdit -----------------------------------------------------------------
