@@ -1,0 +1,47 @@
+// The parsed-expression tokens of BIFF8 formulas, as far as the row
+// operations and the template generator need them: walking the token list,
+// moving the rows references point at, turning a shared formula into a
+// cell's own tokens, and showing simple formulas as text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace velmora::xls {
+
+// Where references go when rows move. ONE maps a single row (nothing: the
+// row is gone, the reference becomes #REF!); AREA maps a range's first and
+// last row (nothing: the whole range is gone).
+struct RowMap {
+    std::function<std::optional<unsigned>(unsigned)> one;
+    std::function<std::optional<std::pair<unsigned, unsigned>>(unsigned, unsigned)> area;
+};
+
+// Applies MAP to every row reference in RGCE (2D cell and area references,
+// and the cell a tExp/tTbl token names). Tokens after one the walker does not
+// know are left as they are.
+void MoveRows(std::string& rgce, const RowMap& map);
+
+// The tokens of a shared formula (relative tRefN/tAreaN) as the tokens of
+// the cell at (ROW, COLUMN) with absolute tRef/tArea.
+std::string ExpandShared(std::string_view rgce, unsigned row, unsigned column);
+
+// The formula as text ("SUM(D6:D9)", "C6+D10-E10"); nothing when a token is
+// not one of references, areas, numbers, + - * /, parentheses and SUM.
+std::optional<std::string> FormulaText(std::string_view rgce);
+
+// The tokens of a formula text built from cell references (A1), areas
+// (A1:B2), whole numbers, + and -, parentheses and SUM(...); nothing when
+// TEXT is outside that grammar.
+std::optional<std::string> CompileFormula(std::string_view text);
+
+// "A".."IV" for column 0..255.
+std::string ColumnName(unsigned column);
+// Parses "D10" into 0-based (row, column).
+std::optional<std::pair<unsigned, unsigned>> ParseCellRef(std::string_view text);
+
+}  // namespace velmora::xls

@@ -1,0 +1,41 @@
+// The three templates: the committed files are exactly what the generator
+// makes of their descriptions, and they hold the cells the exports fill.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/resources.h"
+#include "support/store_fixture.h"
+#include "xls/template_builder.h"
+#include "xls/workbook.h"
+
+namespace velmora::xls {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+const fs::path kResources = fs::path(VELMORA_SOURCE_DIR) / "resources";
+
+// With VELMORA_WRITE_TEMPLATES=1 the files are written instead of compared
+// (after a change of a description).
+TEST(XlsTemplates, CommittedFilesAreWhatTheGeneratorMakesOfTheirDescriptions) {
+    const bool write = std::getenv("VELMORA_WRITE_TEMPLATES") != nullptr;
+    for (const char* name : {"RegCasa", "ListPlat", "PazaPSI"}) {
+        SCOPED_TRACE(name);
+        const fs::path description = kResources / "templates" / (std::string(name) + ".txt");
+        const std::string built = BuildTemplate(ReadFileBytes(description), description.string());
+        const fs::path committed = kResources / (std::string(name) + ".xls");
+        if (write) WriteFileBytes(committed, built);
+        EXPECT_EQ(built, ReadFileBytes(committed));
+        const auto embedded = FindResource(name, "XLS");
+        ASSERT_TRUE(embedded.has_value());
+        EXPECT_EQ(built, std::string(*embedded));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::xls
