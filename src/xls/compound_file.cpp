@@ -118,7 +118,7 @@ std::string WriteCompoundFile(const CompoundFile& file) {
         WriteEntries(ole.get(), file.entries);
         gsf_output_close(GSF_OUTPUT(ole.get()));
     }
-    gsf_output_close(sink.get());
+    // Closing the compound file closed its sink as well.
     const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     const gsf_off_t size = gsf_output_size(sink.get());
     return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));

@@ -1,6 +1,7 @@
 #include "xls/formula_tokens.h"
 
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "xls/le_bytes.h"
@@ -204,6 +205,102 @@ std::optional<std::string> FormulaText(std::string_view t) {
     }
     if (stack.size() != 1) return std::nullopt;
     return stack.front();
+}
+
+std::optional<double> EvaluateFormula(
+    std::string_view t, const std::function<CellContent(unsigned, unsigned)>& at,
+    const std::function<std::optional<double>(unsigned, unsigned, unsigned, unsigned)>& sumArea) {
+    // An operand: a number, or a reference or area not yet read.
+    struct Operand {
+        enum Kind { Value, Ref, Area } kind = Value;
+        double value = 0;
+        unsigned r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    };
+    std::vector<Operand> stack;
+    auto scalar = [&](const Operand& o) -> std::optional<double> {
+        if (o.kind == Operand::Value) return o.value;
+        if (o.kind == Operand::Area) return std::nullopt;
+        const CellContent c = at(o.r1, o.c1);
+        switch (c.kind) {
+            case CellContent::Empty:
+                return 0.0;
+            case CellContent::Number:
+                return c.number;
+            case CellContent::Text:
+                if (std::isnan(c.number)) return std::nullopt;
+                return c.number;
+            default:
+                return std::nullopt;
+        }
+    };
+    auto sumOf = [&](const Operand& o) -> std::optional<double> {
+        if (o.kind == Operand::Area) return sumArea(o.r1, o.r2, o.c1, o.c2);
+        if (o.kind == Operand::Value) return o.value;
+        const CellContent c = at(o.r1, o.c1);
+        if (c.kind == CellContent::Unknown) return std::nullopt;
+        return c.kind == CellContent::Number ? c.number : 0.0;
+    };
+    for (std::size_t pos = 0; pos < t.size();) {
+        const std::size_t len = TokenLength(t, pos);
+        if (len == 0) return std::nullopt;
+        const unsigned ptg = Get8(t, pos);
+        const unsigned base = Base(ptg);
+        if (ptg >= 0x03 && ptg <= 0x06) {
+            if (stack.size() < 2) return std::nullopt;
+            const auto b = scalar(stack.back());
+            const auto a = scalar(stack[stack.size() - 2]);
+            stack.resize(stack.size() - 2);
+            if (!a || !b) return std::nullopt;
+            double v = ptg == 0x03 ? *a + *b : ptg == 0x04 ? *a - *b : ptg == 0x05 ? *a * *b : 0;
+            if (ptg == 0x06) {
+                if (*b == 0) return std::nullopt;
+                v = *a / *b;
+            }
+            stack.push_back({Operand::Value, v});
+        } else if (ptg == 0x15) {
+            if (stack.empty()) return std::nullopt;
+        } else if (ptg == 0x19) {
+            if (Get8(t, pos + 1) & 0x10) {
+                if (stack.empty()) return std::nullopt;
+                const auto v = sumOf(stack.back());
+                if (!v) return std::nullopt;
+                stack.back() = {Operand::Value, *v};
+            }
+        } else if (ptg == 0x1E) {
+            stack.push_back({Operand::Value, static_cast<double>(Get16(t, pos + 1))});
+        } else if (ptg == 0x1F) {
+            stack.push_back({Operand::Value, GetDouble(t, pos + 1)});
+        } else if (base == 0x24) {
+            Operand o{Operand::Ref};
+            o.r1 = Get16(t, pos + 1);
+            o.c1 = Get16(t, pos + 3) & 0xFF;
+            stack.push_back(o);
+        } else if (base == 0x25) {
+            Operand o{Operand::Area};
+            o.r1 = Get16(t, pos + 1);
+            o.r2 = Get16(t, pos + 3);
+            o.c1 = Get16(t, pos + 5) & 0xFF;
+            o.c2 = Get16(t, pos + 7) & 0xFF;
+            stack.push_back(o);
+        } else if ((base == 0x22 && Get16(t, pos + 2) == kFuncSum) ||
+                   (base == 0x21 && Get16(t, pos + 1) == kFuncSum)) {
+            const std::size_t argc = base == 0x22 ? Get8(t, pos + 1) : 1;
+            if (stack.size() < argc) return std::nullopt;
+            double total = 0;
+            for (std::size_t i = stack.size() - argc; i < stack.size(); ++i) {
+                const auto v = sumOf(stack[i]);
+                if (!v) return std::nullopt;
+                total += *v;
+            }
+            stack.resize(stack.size() - argc);
+            stack.push_back({Operand::Value, total});
+        } else {
+            return std::nullopt;
+        }
+        pos += len;
+    }
+    if (stack.size() != 1) return std::nullopt;
+    return scalar(stack.front());
 }
 
 namespace {

@@ -39,6 +39,20 @@ std::optional<std::string> FormulaText(std::string_view rgce);
 // TEXT is outside that grammar.
 std::optional<std::string> CompileFormula(std::string_view text);
 
+// What a referenced cell holds, for evaluation.
+struct CellContent {
+    enum Kind { Empty, Number, Text, Unknown } kind = Empty;
+    double number = 0;  // a number, or a text's value when it reads as one (else NaN)
+};
+
+// The value of a formula made of the tokens FormulaText knows, with AT
+// telling what a cell holds; nothing when a token is beyond those or an
+// operand is not a number (the reader's own calculation then decides).
+std::optional<double> EvaluateFormula(
+    std::string_view rgce, const std::function<CellContent(unsigned row, unsigned column)>& at,
+    const std::function<std::optional<double>(unsigned firstRow, unsigned lastRow,
+                                              unsigned firstColumn, unsigned lastColumn)>& sumArea);
+
 // "A".."IV" for column 0..255.
 std::string ColumnName(unsigned column);
 // Parses "D10" into 0-based (row, column).

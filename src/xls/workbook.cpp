@@ -1,8 +1,10 @@
 #include "xls/workbook.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -231,6 +233,86 @@ std::size_t MinimumCellSize(std::uint16_t id) {
             return 6;
     }
 }
+
+// The cached results of a sheet's formulas, computed for the formulas made
+// of the tokens the engine knows; the others keep what they hold.
+class Evaluation {
+  public:
+    Evaluation(const Sheet& sheet, const std::vector<SharedString>& sst)
+        : sheet_(sheet), sst_(sst) {}
+
+    std::optional<double> Formula(unsigned row, unsigned col, const Cell& cell) {
+        const auto key = std::pair{row, col};
+        if (auto it = done_.find(key); it != done_.end()) return it->second;
+        if (!busy_.insert(key).second) return std::nullopt;  // a circular reference
+        const std::string_view rgce =
+            std::string_view(cell.payload).substr(22, Get16(cell.payload, 20));
+        const auto value = EvaluateFormula(
+            rgce, [this](unsigned r, unsigned c) { return At(r, c); },
+            [this](unsigned r1, unsigned r2, unsigned c1, unsigned c2) {
+                return Sum(r1, r2, c1, c2);
+            });
+        busy_.erase(key);
+        done_[key] = value;
+        return value;
+    }
+
+  private:
+    CellContent Content(unsigned row, unsigned col, const Cell& cell) {
+        switch (cell.id) {
+            case kBlank:
+                return {CellContent::Empty};
+            case kNumber:
+                return {CellContent::Number, GetDouble(cell.payload, 6)};
+            case kRk:
+                return {CellContent::Number, DecodeRk(Get32(cell.payload, 6))};
+            case kLabelSst:
+            case kLabel:
+            case kRString: {
+                const std::string text = cell.id == kLabelSst
+                                             ? sst_[Get32(cell.payload, 6)].text
+                                             : UnicodeString(cell.payload, 6).value_or("");
+                double v = std::nan("");
+                const char* b = text.data();
+                const char* e = text.data() + text.size();
+                while (b < e && *b == ' ') ++b;
+                while (e > b && e[-1] == ' ') --e;
+                if (b == e || std::from_chars(b, e, v).ptr != e) v = std::nan("");
+                return {CellContent::Text, v};
+            }
+            case kFormula: {
+                const auto v = Formula(row, col, cell);
+                return v ? CellContent{CellContent::Number, *v} : CellContent{CellContent::Unknown};
+            }
+            default:
+                return {CellContent::Unknown};
+        }
+    }
+    CellContent At(unsigned row, unsigned col) {
+        auto r = sheet_.rows.find(row);
+        if (r == sheet_.rows.end()) return {CellContent::Empty};
+        auto c = r->second.cells.find(col);
+        if (c == r->second.cells.end()) return {CellContent::Empty};
+        return Content(row, col, c->second);
+    }
+    std::optional<double> Sum(unsigned r1, unsigned r2, unsigned c1, unsigned c2) {
+        double total = 0;
+        for (auto r = sheet_.rows.lower_bound(r1); r != sheet_.rows.end() && r->first <= r2; ++r) {
+            for (auto c = r->second.cells.lower_bound(c1);
+                 c != r->second.cells.end() && c->first <= c2; ++c) {
+                const CellContent content = Content(r->first, c->first, c->second);
+                if (content.kind == CellContent::Unknown) return std::nullopt;
+                if (content.kind == CellContent::Number) total += content.number;
+            }
+        }
+        return total;
+    }
+
+    const Sheet& sheet_;
+    const std::vector<SharedString>& sst_;
+    std::map<std::pair<unsigned, unsigned>, std::optional<double>> done_;
+    std::set<std::pair<unsigned, unsigned>> busy_;
+};
 
 }  // namespace
 
@@ -667,6 +749,7 @@ void Workbook::Impl::WriteSheet(const Sheet& sheet, std::string& out) const {
         }
     }
     // Blocks of 32 rows: their ROW records, then their cells.
+    Evaluation evaluation(sheet, sst);
     for (auto block = sheet.rows.begin(); block != sheet.rows.end();) {
         const unsigned blockEnd = (block->first / 32 + 1) * 32;
         auto end = sheet.rows.lower_bound(blockEnd);
@@ -685,6 +768,12 @@ void Workbook::Impl::WriteSheet(const Sheet& sheet, std::string& out) const {
                 std::string p = cell.payload;
                 Set16(p, 0, it->first);
                 Set16(p, 2, col);
+                if (cell.id == kFormula)
+                    if (auto value = evaluation.Formula(it->first, col, cell)) {
+                        std::string number;
+                        PutDouble(number, *value);
+                        p.replace(6, 8, number);
+                    }
                 PutRecord(out, cell.id, p);
                 for (const BiffRecord& a : cell.attached) PutRecord(out, a.id, a.payload);
             }
@@ -883,6 +972,10 @@ void Workbook::SetText(int row, int column, std::string_view utf8) {
 void Workbook::SetNumber(int row, int column, double value) {
     Cell& cell = impl_->PutCell(row, column, kNumber);
     PutDouble(cell.payload, value);
+}
+
+void Workbook::SetBlank(int row, int column) {
+    impl_->PutCell(row, column, kBlank);
 }
 
 void Workbook::SetFormulaTokens(int row, int column, std::string_view rgce) {

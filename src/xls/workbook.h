@@ -87,6 +87,8 @@ class Workbook {
     // Write a value into a cell, keeping the cell's format (XF index).
     void SetText(int row, int column, std::string_view utf8);
     void SetNumber(int row, int column, double value);
+    // Empties the cell, keeping its format.
+    void SetBlank(int row, int column);
     // Makes the cell a formula of the parsed-expression tokens RGCE.
     void SetFormulaTokens(int row, int column, std::string_view rgce);
     // Sets the format of an existing cell.
