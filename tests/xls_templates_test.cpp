@@ -8,6 +8,7 @@
 
 #include "core/resources.h"
 #include "support/store_fixture.h"
+#include "xls/compound_file.h"
 #include "xls/template_builder.h"
 #include "xls/workbook.h"
 
@@ -35,6 +36,15 @@ TEST(XlsTemplates, CommittedFilesAreWhatTheGeneratorMakesOfTheirDescriptions) {
         ASSERT_TRUE(embedded.has_value());
         EXPECT_EQ(built, std::string(*embedded));
     }
+}
+
+TEST(XlsTemplates, PazaPsiPrintsPageOfCountAtTheRightOfItsFooter) {
+    const std::string bytes(*FindResource("PazaPSI", "XLS"));
+    const CompoundFile file = ReadCompoundFile(bytes, "PazaPSI");
+    std::string footer;
+    for (const BiffRecord& r : ParseRecords(file.Stream("Workbook")->bytes, "PazaPSI"))
+        if (r.id == 0x0015) footer = r.payload;
+    EXPECT_EQ(footer, std::string("\x0D\x00\x00&RPag.&P / &N", 16));
 }
 
 }  // namespace
