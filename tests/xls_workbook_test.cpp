@@ -175,6 +175,66 @@ TEST(XlsWorkbook, RecordsItDoesNotKnowAndOtherStreamsAreCarriedUnchanged) {
     EXPECT_EQ(Workbook::FromBytes(saved, "t.xls").Text(3, 3), "nou");
 }
 
+// A row of totals D8:G8 stored as one shared formula SUM(D6:D7), the way
+// Excel stores a formula filled across.
+std::string SharedTotals() {
+    const std::string built = BuildTemplate(
+        "cell D6 1\ncell E6 2\ncell F6 3\ncell G6 4\ncell D7 10\ncell E7 20\ncell F7 30\n"
+        "cell G7 40\ncell D8 0\ncell E8 0\ncell F8 0\ncell G8 0\n",
+        "t");
+    std::string out;
+    auto put = [&out](std::uint16_t id, const std::string& payload) {
+        Put16(out, id);
+        Put16(out, static_cast<unsigned>(payload.size()));
+        out += payload;
+    };
+    for (const BiffRecord& r : ParseRecords(StreamOf(built), "t")) {
+        if (r.id != 0x0203 || Get16(r.payload, 0) != 7) {
+            put(r.id, r.payload);
+            continue;
+        }
+        std::string formula = r.payload.substr(0, 6);
+        PutDouble(formula, 0);
+        Put16(formula, 0x0008);  // part of a shared formula
+        Put32(formula, 0);
+        Put16(formula, 5);
+        Put8(formula, 0x01);  // tExp: the shared formula of D8
+        Put16(formula, 7);
+        Put16(formula, 3);
+        put(0x0006, formula);
+        if (Get16(r.payload, 2) != 3) continue;
+        std::string shared;
+        Put16(shared, 7);
+        Put16(shared, 7);
+        Put8(shared, 3);
+        Put8(shared, 6);
+        Put8(shared, 0);
+        Put8(shared, 4);
+        Put16(shared, 13);
+        Put8(shared, 0x2D);  // tAreaN: two rows up to one row up, same column
+        Put16(shared, 0xFFFE);
+        Put16(shared, 0xFFFF);
+        Put16(shared, 0xC000);
+        Put16(shared, 0xC000);
+        Put8(shared, 0x42);  // SUM of one argument
+        Put8(shared, 1);
+        Put16(shared, 4);
+        put(0x04BC, shared);
+    }
+    return WithStream(built, out);
+}
+
+TEST(XlsWorkbook, SharedFormulasBecomeEachCellsOwnAndMoveWithTheRows) {
+    Workbook book = Workbook::FromBytes(SharedTotals(), "shared.xls");
+    EXPECT_EQ(book.Formula(7, 3), "SUM(D6:D7)");
+    EXPECT_EQ(book.Formula(7, 6), "SUM(G6:G7)");
+    book.InsertRowCopies(6, 1);
+    EXPECT_EQ(book.Formula(8, 4), "SUM(E6:E8)");
+    Workbook again = Reopened(book);
+    EXPECT_EQ(again.Number(8, 4), 42);  // 2 + 20 + 20
+    EXPECT_EQ(again.Number(8, 6), 84);
+}
+
 TEST(XlsWorkbook, DamagedFilesAreRefusedWithTheirName) {
     const std::string good(*FindResource("PazaPSI", "XLS"));
     const std::string stream = StreamOf(good);
