@@ -56,6 +56,27 @@ void Fill(const fs::path& templateFile, const ResultSet& rows, const fs::path& o
     exp.SaveAs(out);
 }
 
+// The cash register filled with CashRows(), as LibreOffice shows it.
+const std::string kCasaCsv =
+    "PRIMARIA DEAL,,,,\n,,,,\n,,REGISTRU DE CASA,,\n,,#DATA,,\n,,,,\n"
+    "SOLD PRECEDENT:,,1000,,\n"
+    "Nr,Document justificativ,Operator,Incasat,Platit\n"
+    "crt.,,,,\n"
+    "1,Chitanta 1,ION,100,0\n"
+    "2,Chitanta 2,ANA,250,0\n"
+    "3,Dispozitie 1,ANA,0,40\n"
+    ",,,350,40\n"
+    "SOLD FINAL :,,1310,,\n"
+    ",,,,\n"
+    ",\"Casier,\",,\"Verificat Contabil,\",\n"
+    ",#Casier,,#CONTABIL,\n";
+
+// The heading rows of the Paza/PSI register, as LibreOffice shows them.
+const std::string kPazaHead =
+    ",,,,,,\n,,,MATRICOLA PSI / Paza,,,\n,,,la 01.ianuarie,,,\n,,,,,,\n"
+    "Nr,Localitatea,ROL,P a,z a,P S,I\n"
+    "crt,,unic,Curent,Ramasita,Curent,Ramasita\n";
+
 // Every file of a folder as "name:\n" + content, in name order.
 std::string CsvFiles(const fs::path& dir) {
     std::vector<fs::path> files;
@@ -168,57 +189,15 @@ TEST(XlsReaders, LibreOfficeCalculatesOurFilesAndItsOwnSavedTemplateStillFills) 
     for (const char* f : {"paza3", "paza0", "casa", "lopaza4", "locasa", "lista"})
         files.push_back(ours / (std::string(f) + ".xls"));
     Convert(dir.path(), "csv", files, csv);
-    EXPECT_EQ(CsvFiles(csv),
-              "casa.csv:\n"
-              "PRIMARIA DEAL,,,,\n,,,,\n,,REGISTRU DE CASA,,\n,,#DATA,,\n,,,,\n"
-              "SOLD PRECEDENT:,,1000,,\n"
-              "Nr,Document justificativ,Operator,Incasat,Platit\n"
-              "crt.,,,,\n"
-              "1,Chitanta 1,ION,100,0\n"
-              "2,Chitanta 2,ANA,250,0\n"
-              "3,Dispozitie 1,ANA,0,40\n"
-              ",,,350,40\n"
-              "SOLD FINAL :,,1310,,\n"
-              ",,,,\n"
-              ",\"Casier,\",,\"Verificat Contabil,\",\n"
-              ",#Casier,,#CONTABIL,\n"
-              "lista.csv:\n"
-              "PRIMARIA,\n12.5,3\n"
-              "locasa.csv:\n"
-              "PRIMARIA DEAL,,,,\n,,,,\n,,REGISTRU DE CASA,,\n,,#DATA,,\n,,,,\n"
-              "SOLD PRECEDENT:,,1000,,\n"
-              "Nr,Document justificativ,Operator,Incasat,Platit\n"
-              "crt.,,,,\n"
-              "1,Chitanta 1,ION,100,0\n"
-              "2,Chitanta 2,ANA,250,0\n"
-              "3,Dispozitie 1,ANA,0,40\n"
-              ",,,350,40\n"
-              "SOLD FINAL :,,1310,,\n"
-              ",,,,\n"
-              ",\"Casier,\",,\"Verificat Contabil,\",\n"
-              ",#Casier,,#CONTABIL,\n"
-              "lopaza4.csv:\n"
-              ",,,,,,\n,,,MATRICOLA PSI / Paza,,,\n,,,la 01.ianuarie,,,\n,,,,,,\n"
-              "Nr,Localitatea,ROL,P a,z a,P S,I\n"
-              "crt,,unic,Curent,Ramasita,Curent,Ramasita\n"
-              "1,Sat 1,10,100,7,1,2\n"
-              "2,Sat 2,20,200,7,2,4\n"
-              "3,Sat 3,30,300,7,3,6\n"
-              "4,Sat 4,40,400,7,4,8\n"
-              ",,TOTAL,1000,28,10,20\n"
-              "paza0.csv:\n"
-              ",,,,,,\n,,,MATRICOLA PSI / Paza,,,\n,,,la 01.ianuarie,,,\n,,,,,,\n"
-              "Nr,Localitatea,ROL,P a,z a,P S,I\n"
-              "crt,,unic,Curent,Ramasita,Curent,Ramasita\n"
-              ",,TOTAL,0,0,0,0\n"
-              "paza3.csv:\n"
-              ",,,,,,\n,,,MATRICOLA PSI / Paza,,,\n,,,la 01.ianuarie,,,\n,,,,,,\n"
-              "Nr,Localitatea,ROL,P a,z a,P S,I\n"
-              "crt,,unic,Curent,Ramasita,Curent,Ramasita\n"
-              "1,Sat 1,10,100,7,1,2\n"
-              "2,Sat 2,20,200,7,2,4\n"
-              "3,Sat 3,30,300,7,3,6\n"
-              ",,TOTAL,600,21,6,12\n");
+    const std::string rows3 =
+        "1,Sat 1,10,100,7,1,2\n"
+        "2,Sat 2,20,200,7,2,4\n"
+        "3,Sat 3,30,300,7,3,6\n";
+    EXPECT_EQ(CsvFiles(csv), "casa.csv:\n" + kCasaCsv + "lista.csv:\nPRIMARIA,\n12.5,3\n" +
+                                 "locasa.csv:\n" + kCasaCsv + "lopaza4.csv:\n" + kPazaHead + rows3 +
+                                 "4,Sat 4,40,400,7,4,8\n" + ",,TOTAL,1000,28,10,20\n" +
+                                 "paza0.csv:\n" + kPazaHead + ",,TOTAL,0,0,0,0\n" + "paza3.csv:\n" +
+                                 kPazaHead + rows3 + ",,TOTAL,600,21,6,12\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/resources.h"
+#include "lists/spreadsheet_templates.h"
 #include "support/store_fixture.h"
 #include "xls/compound_file.h"
 #include "xls/template_builder.h"
@@ -45,6 +46,19 @@ TEST(XlsTemplates, PazaPsiPrintsPageOfCountAtTheRightOfItsFooter) {
     for (const BiffRecord& r : ParseRecords(file.Stream("Workbook")->bytes, "PazaPSI"))
         if (r.id == 0x0015) footer = r.payload;
     EXPECT_EQ(footer, std::string("\x0D\x00\x00&RPag.&P / &N", 16));
+}
+
+TEST(XlsTemplates, CashRegisterTemplatesAreWrittenOnlyWhereMissing) {
+    testing_support::ScratchDir dir;
+    WriteFileBytes(dir.path() / "regcasa.XLS", "edited by the office");
+    EXPECT_TRUE(InstallSpreadsheetTemplates(dir.path()).empty());
+    EXPECT_EQ(ReadFileBytes(dir.path() / "regcasa.XLS"), "edited by the office");
+    EXPECT_FALSE(fs::exists(dir.path() / "RegCasa.xls"));
+    EXPECT_EQ(ReadFileBytes(dir.path() / "ListPlat.xls"),
+              std::string(*FindResource("ListPlat", "XLS")));
+    EXPECT_FALSE(fs::exists(dir.path() / "PazaPSI.xls"));
+    EXPECT_EQ(InstallSpreadsheetTemplates(dir.path() / "absent"),
+              (std::vector<std::string>{"ListPlat.xls", "RegCasa.xls"}));
 }
 
 }  // namespace

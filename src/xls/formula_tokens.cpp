@@ -49,14 +49,25 @@ unsigned Base(unsigned ptg) {
     return ptg >= 0x20 ? (ptg & 0x1F) | 0x20 : ptg;
 }
 
+// Calls VISIT(pos, ptg, base) for each token of T in order, base being the
+// token without its class bits. False when VISIT returns false or a token is
+// unknown or cut short; the walk stops there.
+template <typename Visit>
+bool ForEachToken(std::string_view t, Visit&& visit) {
+    for (std::size_t pos = 0; pos < t.size();) {
+        const std::size_t len = TokenLength(t, pos);
+        if (len == 0) return false;
+        const unsigned ptg = Get8(t, pos);
+        if (!visit(pos, ptg, Base(ptg))) return false;
+        pos += len;
+    }
+    return true;
+}
+
 }  // namespace
 
 void MoveRows(std::string& rgce, const RowMap& map) {
-    for (std::size_t pos = 0; pos < rgce.size();) {
-        const std::size_t len = TokenLength(rgce, pos);
-        if (len == 0) return;
-        const unsigned ptg = Get8(rgce, pos);
-        const unsigned base = Base(ptg);
+    ForEachToken(rgce, [&](std::size_t pos, unsigned ptg, unsigned base) {
         if (ptg == 0x01 || ptg == 0x02) {
             if (auto row = map.one(Get16(rgce, pos + 1))) Set16(rgce, pos + 1, *row);
         } else if (base == 0x24) {
@@ -72,8 +83,8 @@ void MoveRows(std::string& rgce, const RowMap& map) {
                 rgce[pos] = static_cast<char>((ptg & 0x60) | 0x0B);
             }
         }
-        pos += len;
-    }
+        return true;
+    });
 }
 
 std::string ExpandShared(std::string_view shared, unsigned row, unsigned column) {
@@ -87,11 +98,7 @@ std::string ExpandShared(std::string_view shared, unsigned row, unsigned column)
             (colField & 0x4000) ? (column + static_cast<std::int8_t>(c)) & 0xFF : c;
         return (colField & 0xC000) | col;
     };
-    for (std::size_t pos = 0; pos < rgce.size();) {
-        const std::size_t len = TokenLength(rgce, pos);
-        if (len == 0) break;
-        const unsigned ptg = Get8(rgce, pos);
-        const unsigned base = Base(ptg);
+    ForEachToken(rgce, [&](std::size_t pos, unsigned ptg, unsigned base) {
         if (base == 0x2C) {
             const unsigned colField = Get16(rgce, pos + 3);
             Set16(rgce, pos + 1, relRow(Get16(rgce, pos + 1), colField));
@@ -106,8 +113,8 @@ std::string ExpandShared(std::string_view shared, unsigned row, unsigned column)
             Set16(rgce, pos + 7, relCol(last));
             rgce[pos] = static_cast<char>((ptg & 0x60) | 0x05);
         }
-        pos += len;
-    }
+        return true;
+    });
     return rgce;
 }
 
@@ -156,25 +163,21 @@ std::optional<std::string> FormulaText(std::string_view t) {
         stack.pop_back();
         return s;
     };
-    for (std::size_t pos = 0; pos < t.size();) {
-        const std::size_t len = TokenLength(t, pos);
-        if (len == 0) return std::nullopt;
-        const unsigned ptg = Get8(t, pos);
-        const unsigned base = Base(ptg);
+    const bool known = ForEachToken(t, [&](std::size_t pos, unsigned ptg, unsigned base) {
         if (ptg >= 0x03 && ptg <= 0x06) {
             auto b = pop();
             auto a = pop();
-            if (!a || !b) return std::nullopt;
+            if (!a || !b) return false;
             static constexpr const char* kOps[] = {"+", "-", "*", "/"};
             stack.push_back(*a + kOps[ptg - 3] + *b);
         } else if (ptg == 0x15) {
             auto a = pop();
-            if (!a) return std::nullopt;
+            if (!a) return false;
             stack.push_back("(" + *a + ")");
         } else if (ptg == 0x19) {
             if (Get8(t, pos + 1) & 0x10) {
                 auto a = pop();
-                if (!a) return std::nullopt;
+                if (!a) return false;
                 stack.push_back("SUM(" + *a + ")");
             }
         } else if (ptg == 0x1E) {
@@ -188,7 +191,7 @@ std::optional<std::string> FormulaText(std::string_view t) {
             stack.push_back("#REF!");
         } else if (base == 0x22 && Get16(t, pos + 2) == kFuncSum) {
             const unsigned argc = Get8(t, pos + 1);
-            if (stack.size() < argc) return std::nullopt;
+            if (stack.size() < argc) return false;
             std::string args;
             for (std::size_t i = stack.size() - argc; i < stack.size(); ++i)
                 args += (args.empty() ? "" : ",") + stack[i];
@@ -196,13 +199,14 @@ std::optional<std::string> FormulaText(std::string_view t) {
             stack.push_back("SUM(" + args + ")");
         } else if (base == 0x21 && Get16(t, pos + 1) == kFuncSum) {
             auto a = pop();
-            if (!a) return std::nullopt;
+            if (!a) return false;
             stack.push_back("SUM(" + *a + ")");
         } else {
-            return std::nullopt;
+            return false;
         }
-        pos += len;
-    }
+        return true;
+    });
+    if (!known) return std::nullopt;
     if (stack.size() != 1) return std::nullopt;
     return stack.front();
 }
@@ -240,30 +244,26 @@ std::optional<double> EvaluateFormula(
         if (c.kind == CellContent::Unknown) return std::nullopt;
         return c.kind == CellContent::Number ? c.number : 0.0;
     };
-    for (std::size_t pos = 0; pos < t.size();) {
-        const std::size_t len = TokenLength(t, pos);
-        if (len == 0) return std::nullopt;
-        const unsigned ptg = Get8(t, pos);
-        const unsigned base = Base(ptg);
+    const bool known = ForEachToken(t, [&](std::size_t pos, unsigned ptg, unsigned base) {
         if (ptg >= 0x03 && ptg <= 0x06) {
-            if (stack.size() < 2) return std::nullopt;
+            if (stack.size() < 2) return false;
             const auto b = scalar(stack.back());
             const auto a = scalar(stack[stack.size() - 2]);
             stack.resize(stack.size() - 2);
-            if (!a || !b) return std::nullopt;
+            if (!a || !b) return false;
             double v = ptg == 0x03 ? *a + *b : ptg == 0x04 ? *a - *b : ptg == 0x05 ? *a * *b : 0;
             if (ptg == 0x06) {
-                if (*b == 0) return std::nullopt;
+                if (*b == 0) return false;
                 v = *a / *b;
             }
             stack.push_back({Operand::Value, v});
         } else if (ptg == 0x15) {
-            if (stack.empty()) return std::nullopt;
+            if (stack.empty()) return false;
         } else if (ptg == 0x19) {
             if (Get8(t, pos + 1) & 0x10) {
-                if (stack.empty()) return std::nullopt;
+                if (stack.empty()) return false;
                 const auto v = sumOf(stack.back());
-                if (!v) return std::nullopt;
+                if (!v) return false;
                 stack.back() = {Operand::Value, *v};
             }
         } else if (ptg == 0x1E) {
@@ -285,20 +285,21 @@ std::optional<double> EvaluateFormula(
         } else if ((base == 0x22 && Get16(t, pos + 2) == kFuncSum) ||
                    (base == 0x21 && Get16(t, pos + 1) == kFuncSum)) {
             const std::size_t argc = base == 0x22 ? Get8(t, pos + 1) : 1;
-            if (stack.size() < argc) return std::nullopt;
+            if (stack.size() < argc) return false;
             double total = 0;
             for (std::size_t i = stack.size() - argc; i < stack.size(); ++i) {
                 const auto v = sumOf(stack[i]);
-                if (!v) return std::nullopt;
+                if (!v) return false;
                 total += *v;
             }
             stack.resize(stack.size() - argc);
             stack.push_back({Operand::Value, total});
         } else {
-            return std::nullopt;
+            return false;
         }
-        pos += len;
-    }
+        return true;
+    });
+    if (!known) return std::nullopt;
     if (stack.size() != 1) return std::nullopt;
     return scalar(stack.front());
 }

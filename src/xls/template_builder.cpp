@@ -152,6 +152,18 @@ Description Parse(std::string_view text, std::string_view source) {
     return d;
 }
 
+// A BIFF8 BOF of substream TYPE (0x0005 globals, 0x0010 worksheet).
+std::string Bof(unsigned type) {
+    std::string p;
+    Put16(p, 0x0600);
+    Put16(p, type);
+    Put16(p, 0x0DBB);  // build and year of the format's first writer
+    Put16(p, 0x07CC);
+    Put32(p, 0);
+    Put32(p, 6);
+    return p;
+}
+
 std::string Xf(unsigned font, unsigned format, bool style) {
     std::string p;
     Put16(p, font);
@@ -185,14 +197,7 @@ std::string BuildTemplate(std::string_view text, std::string_view source) {
     }
 
     std::string g;
-    std::string bof;
-    Put16(bof, 0x0600);
-    Put16(bof, 0x0005);
-    Put16(bof, 0x0DBB);
-    Put16(bof, 0x07CC);
-    Put32(bof, 0);
-    Put32(bof, 6);
-    Record(g, 0x0809, bof);
+    Record(g, 0x0809, Bof(0x0005));
     std::string codepage;
     Put16(codepage, 1200);
     Record(g, 0x0042, codepage);
@@ -240,14 +245,7 @@ std::string BuildTemplate(std::string_view text, std::string_view source) {
     Record(g, 0x000A, {});
 
     std::string s;
-    std::string sheetBof;
-    Put16(sheetBof, 0x0600);
-    Put16(sheetBof, 0x0010);
-    Put16(sheetBof, 0x0DBB);
-    Put16(sheetBof, 0x07CC);
-    Put32(sheetBof, 0);
-    Put32(sheetBof, 6);
-    Record(s, 0x0809, sheetBof);
+    Record(s, 0x0809, Bof(0x0010));
     Record(s, 0x0014, d.header.empty() ? std::string() : BiffString(d.header, false));
     Record(s, 0x0015, d.footer.empty() ? std::string() : BiffString(d.footer, false));
     for (const auto& [column, width] : d.widths) {
