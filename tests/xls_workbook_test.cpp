@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -87,6 +89,24 @@ TEST(XlsWorkbook, DeletedRowBecomesRefErrorAndShrinksTheRangesOverIt) {
     EXPECT_EQ(book.Number(2, 0), 20);
     EXPECT_FALSE(book.Formula(2, 1).has_value());
     EXPECT_EQ(book.LastRow(), 4);
+}
+
+TEST(XlsWorkbook, MergedAreasOfTheCopiedRowAreMergedInEveryCopy) {
+    Workbook book = Build(R"(
+cell B3 "#NUME"
+merge B3:C3
+merge A2:A3
+merge A5:B5
+)");
+    book.InsertRowCopies(2, 2);
+    book.DeleteRow(4);
+    using Area = std::array<unsigned, 4>;
+    auto areas = Reopened(book).MergedAreas();
+    std::sort(areas.begin(), areas.end());
+    EXPECT_EQ(areas, (std::vector<Area>{{1, 3, 0, 0},     // across the row: grown, then shrunk
+                                        {2, 2, 1, 2},     // copy 1
+                                        {3, 3, 1, 2},     // copy 2
+                                        {5, 5, 0, 1}}));  // below: moved
 }
 
 TEST(XlsWorkbook, ValuesKeepTheirCellFormatAndSurviveSaving) {

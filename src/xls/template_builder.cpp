@@ -1,5 +1,6 @@
 #include "xls/template_builder.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -32,6 +33,7 @@ struct Description {
     std::string header, footer;
     std::map<unsigned, double> widths;
     std::vector<CellSpec> cells;
+    std::vector<std::array<unsigned, 4>> merges;  // rows and columns, first and last
 };
 
 void Record(std::string& out, std::uint16_t id, std::string_view payload) {
@@ -121,6 +123,15 @@ Description Parse(std::string_view text, std::string_view source) {
             const auto width = w.size() == 3 ? ParseNumber(w[2]) : std::nullopt;
             if (!ref || !width || *width <= 0 || *width > 255) fail("width COLOANA LATIME");
             d.widths[ref->second] = *width;
+        } else if (w[0] == "merge") {
+            const std::size_t colon = w.size() == 2 ? w[1].find(':') : std::string::npos;
+            const auto first =
+                colon != std::string::npos ? ParseCellRef(w[1].substr(0, colon)) : std::nullopt;
+            const auto last =
+                colon != std::string::npos ? ParseCellRef(w[1].substr(colon + 1)) : std::nullopt;
+            if (!first || !last || last->first < first->first || last->second < first->second)
+                fail("merge PRIMA:ULTIMA");
+            d.merges.push_back({first->first, last->first, first->second, last->second});
         } else if (w[0] == "cell") {
             const auto ref = w.size() >= 3 ? ParseCellRef(w[1]) : std::nullopt;
             if (!ref) fail("cell REFERINTA VALOARE [format \"COD\"]");
@@ -263,6 +274,13 @@ std::string BuildTemplate(std::string_view text, std::string_view source) {
     std::string window2;
     for (unsigned v : {0x06B6u, 0u, 0u, 0x40u, 0u, 0u, 0u, 0u, 0u}) Put16(window2, v);
     Record(s, 0x023E, window2);
+    if (!d.merges.empty()) {
+        std::string merged;
+        Put16(merged, static_cast<unsigned>(d.merges.size()));
+        for (const auto& m : d.merges)
+            for (unsigned v : m) Put16(merged, v);
+        Record(s, 0x00E5, merged);
+    }
     Record(s, 0x000A, {});
 
     // The sheet follows the globals directly.

@@ -1003,6 +1003,21 @@ void Workbook::InsertRowCopies(int row, int count) {
     const unsigned k = static_cast<unsigned>(count);
     Row source;
     if (auto it = sheet.rows.find(r); it != sheet.rows.end()) source = it->second;
+    // Merged areas within the row are merged in every copy as well.
+    std::vector<std::string> rowMerges;
+    BiffRecord* lastMerge = nullptr;
+    std::vector<BiffRecord>* mergeList = nullptr;
+    for (auto* list : {&sheet.before, &sheet.after})
+        for (BiffRecord& rec : *list) {
+            if (rec.id != kMergedCells || rec.payload.size() < 2) continue;
+            lastMerge = &rec;
+            mergeList = list;
+            const std::size_t n =
+                std::min<std::size_t>(Get16(rec.payload, 0), (rec.payload.size() - 2) / 8);
+            for (std::size_t i = 0; i < n; ++i)
+                if (Get16(rec.payload, 2 + i * 8) == r && Get16(rec.payload, 4 + i * 8) == r)
+                    rowMerges.push_back(rec.payload.substr(2 + i * 8, 8));
+        }
     ShiftRowKeys(sheet.rows, r, count);
     auto shift = [r, k](unsigned x) { return x >= r ? x + k : x; };
     RowMap general{[&](unsigned x) -> std::optional<unsigned> { return shift(x); },
@@ -1035,6 +1050,42 @@ void Workbook::InsertRowCopies(int row, int count) {
                 }
         sheet.rows.emplace(r + j, std::move(copy));
     }
+    if (!rowMerges.empty()) {
+        constexpr std::size_t kPerRecord = 1026;
+        std::vector<BiffRecord> added;
+        for (unsigned j = 0; j < k; ++j)
+            for (std::string range : rowMerges) {
+                if (added.empty() || Get16(added.back().payload, 0) == kPerRecord) {
+                    added.push_back({kMergedCells, {}});
+                    Put16(added.back().payload, 0);
+                }
+                Set16(range, 0, r + j);
+                Set16(range, 2, r + j);
+                std::string& p = added.back().payload;
+                Set16(p, 0, Get16(p, 0) + 1);
+                p += range;
+            }
+        const auto at = mergeList->begin() + (lastMerge - mergeList->data()) + 1;
+        mergeList->insert(at, std::make_move_iterator(added.begin()),
+                          std::make_move_iterator(added.end()));
+    }
+}
+
+std::vector<std::array<unsigned, 4>> Workbook::MergedAreas() const {
+    std::vector<std::array<unsigned, 4>> areas;
+    const Sheet& sheet = impl_->ActiveSheet();
+    for (const auto* list : {&sheet.before, &sheet.after})
+        for (const BiffRecord& rec : *list) {
+            if (rec.id != kMergedCells || rec.payload.size() < 2) continue;
+            const std::size_t n =
+                std::min<std::size_t>(Get16(rec.payload, 0), (rec.payload.size() - 2) / 8);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t at = 2 + i * 8;
+                areas.push_back({Get16(rec.payload, at), Get16(rec.payload, at + 2),
+                                 Get16(rec.payload, at + 4), Get16(rec.payload, at + 6)});
+            }
+        }
+    return areas;
 }
 
 void Workbook::DeleteRow(int row) {

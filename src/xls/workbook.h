@@ -17,6 +17,7 @@
 // Rows and columns are 0-based here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -84,6 +85,10 @@ class Workbook {
     // The row's height in twentieths of a point, when the row has a record.
     std::optional<unsigned> RowHeight(int row) const;
 
+    // The merged areas of the sheet: first row, last row, first column,
+    // last column.
+    std::vector<std::array<unsigned, 4>> MergedAreas() const;
+
     // Write a value into a cell, keeping the cell's format (XF index).
     void SetText(int row, int column, std::string_view utf8);
     void SetNumber(int row, int column, double value);
@@ -94,7 +99,8 @@ class Workbook {
     // Sets the format of an existing cell.
     void SetFormat(int row, int column, unsigned xf);
 
-    // Inserts COUNT copies of ROW (cells, formats, row height) at ROW; ROW
+    // Inserts COUNT copies of ROW (cells, formats, row height, merged areas
+    // within the row) at ROW; ROW
     // and every row below it move down COUNT rows. Every reference to a moved
     // row follows it, and every range that spans ROW (starts above it and
     // ends at or below it) grows by COUNT. In copy j (at ROW + j) references
