@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "lists/template_export.h"
 #include "support/store_fixture.h"
+#include "xls/template_builder.h"
 #include "xls/workbook.h"
 #include "xls/worksheet_writer.h"
 
@@ -149,6 +150,35 @@ for name in ('paza.xls', 'casa.xls', 'plati.xls'):
               "B9=2.0 [0] C9=40588.0 [dd\\-mmm\\-yy] D9='Chitanta 2' [@] E9=0.0 [0]\n"
               "B10=3.0 [0] C10=40633.0 [dd\\-mmm\\-yy] D10='Dispozitie 1' [@] E10=40.0 [0]\n"
               "D11='TOTAL' E11=40.0 [0]\n");
+}
+
+TEST(XlsReaders, XlrdSeesThePrintAreaGrowWithTheFilledRows) {
+    ScratchDir dir;
+    testing_support::WriteFileBytes(dir.path() / "model.xls", xls::BuildTemplate(R"(
+cell A1 "#TITLU"
+cell A3 "#NRCRT"
+cell B3 "#DOCJUS"
+cell C3 "#DBF"
+cell A4 "TOTAL"
+cell B4 =SUM(A2:A3)
+merge B3:C3
+printarea A1:C4
+)",
+                                                                                 "model"));
+    Fill(dir.path() / "model.xls", CashRows(), dir.path() / "out.xls");
+    const auto r = testing_support::RunPython(R"(
+import xlrd
+b = xlrd.open_workbook('out.xls', formatting_info=True)
+s = b.sheet_by_index(0)
+print(b.name_map['print_area'][0].area2d(clipped=False)[1:])
+print(sorted(s.merged_cells))
+print(s.cell_value(5, 1))
+)",
+                                              dir.path());
+    EXPECT_EQ(r.output,
+              "(0, 6, 0, 3)\n"
+              "[(2, 3, 1, 3), (3, 4, 1, 3), (4, 5, 1, 3)]\n"
+              "6.0\n");
 }
 
 TEST(XlsReaders, LibreOfficeCalculatesOurFilesAndItsOwnSavedTemplateStillFills) {

@@ -67,21 +67,35 @@ bool ForEachToken(std::string_view t, Visit&& visit) {
 }  // namespace
 
 void MoveRows(std::string& rgce, const RowMap& map) {
+    // Moves the reference whose row is at AT, or makes the token an error.
+    auto one = [&](std::size_t pos, std::size_t at, unsigned errorBase) {
+        if (auto row = map.one(Get16(rgce, at)))
+            Set16(rgce, at, *row);
+        else
+            rgce[pos] = static_cast<char>((Get8(rgce, pos) & 0x60) | errorBase);
+    };
+    auto area = [&](std::size_t pos, std::size_t at, unsigned errorBase) {
+        if (auto rows = map.area(Get16(rgce, at), Get16(rgce, at + 2))) {
+            Set16(rgce, at, rows->first);
+            Set16(rgce, at + 2, rows->second);
+        } else {
+            rgce[pos] = static_cast<char>((Get8(rgce, pos) & 0x60) | errorBase);
+        }
+    };
+    auto here3d = [&](std::size_t pos) {
+        return map.sameSheet && map.sameSheet(Get16(rgce, pos + 1));
+    };
     ForEachToken(rgce, [&](std::size_t pos, unsigned ptg, unsigned base) {
-        if (ptg == 0x01 || ptg == 0x02) {
+        if (map.local && (ptg == 0x01 || ptg == 0x02)) {
             if (auto row = map.one(Get16(rgce, pos + 1))) Set16(rgce, pos + 1, *row);
-        } else if (base == 0x24) {
-            if (auto row = map.one(Get16(rgce, pos + 1)))
-                Set16(rgce, pos + 1, *row);
-            else
-                rgce[pos] = static_cast<char>((ptg & 0x60) | 0x0A);
-        } else if (base == 0x25) {
-            if (auto rows = map.area(Get16(rgce, pos + 1), Get16(rgce, pos + 3))) {
-                Set16(rgce, pos + 1, rows->first);
-                Set16(rgce, pos + 3, rows->second);
-            } else {
-                rgce[pos] = static_cast<char>((ptg & 0x60) | 0x0B);
-            }
+        } else if (map.local && base == 0x24) {
+            one(pos, pos + 1, 0x0A);
+        } else if (map.local && base == 0x25) {
+            area(pos, pos + 1, 0x0B);
+        } else if (base == 0x3A && here3d(pos)) {
+            one(pos, pos + 3, 0x1C);
+        } else if (base == 0x3B && here3d(pos)) {
+            area(pos, pos + 3, 0x1D);
         }
         return true;
     });

@@ -19,10 +19,17 @@ namespace velmora::xls {
 struct RowMap {
     std::function<std::optional<unsigned>(unsigned)> one;
     std::function<std::optional<std::pair<unsigned, unsigned>>(unsigned, unsigned)> area;
+    // True when the formulas are on the sheet whose rows move, so their 2D
+    // references move too.
+    bool local = true;
+    // Whether a 3D reference through entry XTI of the workbook's sheet list
+    // points at that sheet alone; without it 3D references stay.
+    std::function<bool(unsigned xti)> sameSheet;
 };
 
-// Applies MAP to every row reference in RGCE (2D cell and area references,
-// and the cell a tExp/tTbl token names). Tokens after one the walker does not
+// Applies MAP to every row reference in RGCE that points at the moved sheet
+// (2D cell and area references and the cell a tExp/tTbl token names when
+// MAP.local; 3D ones that MAP.sameSheet accepts). Tokens after one the walker does not
 // know are left as they are.
 void MoveRows(std::string& rgce, const RowMap& map);
 

@@ -34,6 +34,7 @@ struct Description {
     std::map<unsigned, double> widths;
     std::vector<CellSpec> cells;
     std::vector<std::array<unsigned, 4>> merges;  // rows and columns, first and last
+    std::optional<std::array<unsigned, 4>> printArea;
 };
 
 void Record(std::string& out, std::uint16_t id, std::string_view payload) {
@@ -123,15 +124,20 @@ Description Parse(std::string_view text, std::string_view source) {
             const auto width = w.size() == 3 ? ParseNumber(w[2]) : std::nullopt;
             if (!ref || !width || *width <= 0 || *width > 255) fail("width COLOANA LATIME");
             d.widths[ref->second] = *width;
-        } else if (w[0] == "merge") {
+        } else if (w[0] == "merge" || w[0] == "printarea") {
             const std::size_t colon = w.size() == 2 ? w[1].find(':') : std::string::npos;
             const auto first =
                 colon != std::string::npos ? ParseCellRef(w[1].substr(0, colon)) : std::nullopt;
             const auto last =
                 colon != std::string::npos ? ParseCellRef(w[1].substr(colon + 1)) : std::nullopt;
             if (!first || !last || last->first < first->first || last->second < first->second)
-                fail("merge PRIMA:ULTIMA");
-            d.merges.push_back({first->first, last->first, first->second, last->second});
+                fail(w[0] + " PRIMA:ULTIMA");
+            const std::array<unsigned, 4> area{first->first, last->first, first->second,
+                                               last->second};
+            if (w[0] == "merge")
+                d.merges.push_back(area);
+            else
+                d.printArea = area;
         } else if (w[0] == "cell") {
             const auto ref = w.size() >= 3 ? ParseCellRef(w[1]) : std::nullopt;
             if (!ref) fail("cell REFERINTA VALOARE [format \"COD\"]");
@@ -246,6 +252,32 @@ std::string BuildTemplate(std::string_view text, std::string_view source) {
     Put8(sheetEntry, 0);
     Put8(sheetEntry, 0);
     Record(g, 0x0085, sheetEntry + BiffString(d.sheet, true));
+    if (d.printArea) {
+        std::string book;  // this workbook, one sheet
+        Put16(book, 1);
+        Put16(book, 0x0401);
+        Record(g, 0x01AE, book);
+        std::string refs;  // one reference: sheet 1 of this workbook
+        Put16(refs, 1);
+        Put16(refs, 0);
+        Put16(refs, 0);
+        Put16(refs, 0);
+        Record(g, 0x0017, refs);
+        std::string name;
+        Put16(name, 0x0020);  // built-in
+        Put8(name, 0);
+        Put8(name, 1);
+        Put16(name, 11);
+        Put16(name, 0);
+        Put16(name, 1);  // local to sheet 1
+        Put32(name, 0);
+        Put8(name, 0);
+        Put8(name, 0x06);  // Print_Area
+        Put8(name, 0x3B);  // tArea3d through reference 0
+        Put16(name, 0);
+        for (unsigned v : *d.printArea) Put16(name, v);
+        Record(g, 0x0018, name);
+    }
     std::string sst;
     Put32(sst, 0);
     Put32(sst, 0);

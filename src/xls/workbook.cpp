@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 constexpr std::uint16_t kFormula = 0x0006;
 constexpr std::uint16_t kEof = 0x000A;
+constexpr std::uint16_t kExternSheet = 0x0017;
+constexpr std::uint16_t kName = 0x0018;
 constexpr std::uint16_t kFilePass = 0x002F;
 constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBoundSheet = 0x0085;
@@ -46,6 +48,7 @@ constexpr std::uint16_t kWindow2 = 0x023E;
 constexpr std::uint16_t kRk = 0x027E;
 constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kShrFmla = 0x04BC;
+constexpr std::uint16_t kSupBook = 0x01AE;
 
 constexpr std::size_t kMaxPayload = 8224;
 constexpr unsigned kDefaultXf = 15;
@@ -341,6 +344,13 @@ struct Workbook::Impl {
     bool sstIndexBuilt = false;
     std::vector<Sheet> sheets;  // in the order of the BOUNDSHEET records
     int active = 0;
+    // The workbook's list of sheet references (EXTERNSHEET) and which of its
+    // SUPBOOK records stand for this workbook itself.
+    struct SheetRef {
+        unsigned book, first, last;
+    };
+    std::vector<SheetRef> sheetRefs;
+    std::vector<bool> internalBook;
 
     [[noreturn]] void Damaged(const std::string& what) const {
         FailFile(file, "este deteriorat (" + what + ").");
@@ -363,7 +373,7 @@ struct Workbook::Impl {
     const Cell* FindCell(int row, int column) const;
     Cell& PutCell(int row, int column, std::uint16_t id);
     std::uint32_t StringIndex(std::string_view text);
-    void MoveAllRows(Sheet& sheet, const RowMap& map);
+    void MoveAllRows(Sheet& sheet, const RowMap& rows);
 };
 
 void Workbook::Impl::Parse(std::string_view stream) {
@@ -392,6 +402,15 @@ void Workbook::Impl::Parse(std::string_view stream) {
             hasExtSst = true;
             globals.push_back({kExtSst, {}});
             continue;
+        }
+        if (r.id == kSupBook)
+            internalBook.push_back(r.payload.size() >= 4 && Get16(r.payload, 2) == 0x0401);
+        if (r.id == kExternSheet && r.payload.size() >= 2) {
+            const std::size_t n =
+                std::min<std::size_t>(Get16(r.payload, 0), (r.payload.size() - 2) / 6);
+            for (std::size_t x = 0; x < n; ++x)
+                sheetRefs.push_back({Get16(r.payload, 2 + x * 6), Get16(r.payload, 4 + x * 6),
+                                     Get16(r.payload, 6 + x * 6)});
         }
         if (r.id == kBoundSheet) {
             if (r.payload.size() < 8) Damaged("lista foilor");
@@ -601,24 +620,42 @@ std::uint32_t Workbook::Impl::StringIndex(std::string_view text) {
     return it->second;
 }
 
-void Workbook::Impl::MoveAllRows(Sheet& sheet, const RowMap& map) {
-    for (auto& [rowIndex, row] : sheet.rows) {
-        for (auto& [colIndex, cell] : row.cells) {
-            if (cell.id == kFormula) {
-                std::string rgce = cell.payload.substr(22, Get16(cell.payload, 20));
-                MoveRows(rgce, map);
-                cell.payload.replace(22, rgce.size(), rgce);
-            }
-            for (BiffRecord& a : cell.attached) {
-                if (a.id != kArray || a.payload.size() < 14) continue;
-                const std::size_t cce = Get16(a.payload, 12);
-                if (14 + cce > a.payload.size()) continue;
-                std::string rgce = a.payload.substr(14, cce);
-                MoveRows(rgce, map);
-                a.payload.replace(14, cce, rgce);
+void Workbook::Impl::MoveAllRows(Sheet& sheet, const RowMap& rows) {
+    // 3D references (other sheets' formulas, defined names such as the print
+    // area) follow when their sheet-list entry names this sheet alone.
+    const unsigned index = static_cast<unsigned>(&sheet - sheets.data());
+    RowMap map = rows;
+    map.sameSheet = [this, index](unsigned xti) {
+        if (xti >= sheetRefs.size()) return false;
+        const SheetRef& ref = sheetRefs[xti];
+        return ref.book < internalBook.size() && internalBook[ref.book] && ref.first == index &&
+               ref.last == index;
+    };
+    auto move = [&map](std::string& payload, std::size_t at, std::size_t cce, bool local) {
+        if (at + cce > payload.size()) return;
+        std::string rgce = payload.substr(at, cce);
+        map.local = local;
+        MoveRows(rgce, map);
+        payload.replace(at, cce, rgce);
+    };
+    for (Sheet& other : sheets) {
+        if (!other.worksheet) continue;
+        const bool local = &other == &sheet;
+        for (auto& [rowIndex, row] : other.rows) {
+            for (auto& [colIndex, cell] : row.cells) {
+                if (cell.id == kFormula) move(cell.payload, 22, Get16(cell.payload, 20), local);
+                for (BiffRecord& a : cell.attached)
+                    if (a.id == kArray && a.payload.size() >= 14)
+                        move(a.payload, 14, Get16(a.payload, 12), local);
             }
         }
     }
+    for (BiffRecord& r : globals) {
+        if (r.id != kName || r.payload.size() < 15) continue;
+        const std::size_t nameBytes = Get8(r.payload, 3) * ((Get8(r.payload, 14) & 1) ? 2 : 1);
+        move(r.payload, 15 + nameBytes, Get16(r.payload, 4), false);
+    }
+    map.local = true;
     for (auto* list : {&sheet.before, &sheet.after}) {
         for (BiffRecord& r : *list) {
             if (r.id != kMergedCells || r.payload.size() < 2) continue;
@@ -1023,7 +1060,9 @@ void Workbook::InsertRowCopies(int row, int count) {
     RowMap general{[&](unsigned x) -> std::optional<unsigned> { return shift(x); },
                    [&](unsigned a, unsigned b) -> std::optional<std::pair<unsigned, unsigned>> {
                        return std::pair{shift(a), shift(b)};
-                   }};
+                   },
+                   true,
+                   {}};
     impl_->MoveAllRows(sheet, general);
     const bool hasFormulas = std::any_of(source.cells.begin(), source.cells.end(),
                                          [](const auto& c) { return c.second.id == kFormula; });
@@ -1034,7 +1073,9 @@ void Workbook::InsertRowCopies(int row, int count) {
             RowMap own{[&](unsigned x) -> std::optional<unsigned> { return at(x); },
                        [&](unsigned a, unsigned b) -> std::optional<std::pair<unsigned, unsigned>> {
                            return std::pair{at(a), at(b)};
-                       }};
+                       },
+                       true,
+                       {}};
             for (auto& [col, cell] : copy.cells) {
                 if (cell.id != kFormula) continue;
                 std::string rgce = cell.payload.substr(22, Get16(cell.payload, 20));
@@ -1101,7 +1142,9 @@ void Workbook::DeleteRow(int row) {
                [d](unsigned a, unsigned b) -> std::optional<std::pair<unsigned, unsigned>> {
                    if (a == d && b == d) return std::nullopt;
                    return std::pair{a > d ? a - 1 : a, b >= d ? b - 1 : b};
-               }};
+               },
+               true,
+               {}};
     impl_->MoveAllRows(sheet, map);
 }
 
