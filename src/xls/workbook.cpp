@@ -805,14 +805,23 @@ void Workbook::Impl::WriteSheet(const Sheet& sheet, std::string& out) const {
                 std::string p = cell.payload;
                 Set16(p, 0, it->first);
                 Set16(p, 2, col);
-                if (cell.id == kFormula)
+                // A formula the engine can calculate gets its result (and no
+                // cached text any more); any other is marked to be calculated
+                // by the reader, since rows may have moved under it.
+                bool numeric = false;
+                if (cell.id == kFormula) {
                     if (auto value = evaluation.Formula(it->first, col, cell)) {
                         std::string number;
                         PutDouble(number, *value);
                         p.replace(6, 8, number);
+                        numeric = true;
+                    } else {
+                        Set16(p, 14, Get16(p, 14) | 0x0001);
                     }
+                }
                 PutRecord(out, cell.id, p);
-                for (const BiffRecord& a : cell.attached) PutRecord(out, a.id, a.payload);
+                for (const BiffRecord& a : cell.attached)
+                    if (!(numeric && a.id == kString)) PutRecord(out, a.id, a.payload);
             }
         }
         block = end;
