@@ -93,14 +93,8 @@ void WriteWorksheet(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         xls::WorksheetWriter w;
-        w.Begin();
-        w.SetFileName(dir.path() / "Lista0.xls");
-        w.AddFont({"Arial", 8});
-        w.AddFont({"Arial", 10, true});
-        w.AddFont({"Arial", 14, true});
-        w.SetMargins(0.6, 0.4, 0.3, 0.4);
-        w.SetHeader("");
-        w.SetFooter("");
+        w.BeginList(dir.path() / "Lista0.xls", {"Arial", 8}, {"Arial", 10, true},
+                    {"Arial", 14, true});
         for (int c = 1; c <= kSheetColumns; ++c) w.SetColWidth(c, 12);
         for (int r = 1; r <= kSheetRows; ++r) {
             w.WriteText(r, 1, "Gospodaria " + std::to_string(r));

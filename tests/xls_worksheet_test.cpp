@@ -141,14 +141,8 @@ TEST(XlsWorksheet, TextsAreCp1250AndCutAt255Characters) {
 
 TEST(XlsWorksheet, XlrdReadsTheSheet) {
     ScratchDir dir;
-    WorksheetWriter w = Begun();
-    w.SetFileName(dir.path() / "Lista0.txt");
-    w.AddFont({"Arial", 8});
-    w.AddFont({"Arial", 10, true});
-    w.AddFont({"Arial", 14, true});
-    w.SetMargins(0.6, 0.4, 0.3, 0.4);
-    w.SetHeader("");
-    w.SetFooter("");
+    WorksheetWriter w;
+    w.BeginList(dir.path() / "Lista0.txt", {"Arial", 8}, {"Arial", 10, true}, {"Arial", 14, true});
     w.SetColWidth(1, 5);
     w.SetColWidth(2, 30);
     w.SetActiveFont(2);

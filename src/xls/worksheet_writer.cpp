@@ -61,6 +61,18 @@ void WorksheetWriter::Begin() {
     Record(kDimensions, dim);
 }
 
+void WorksheetWriter::BeginList(const std::filesystem::path& name, const ScreenFont& small,
+                                const ScreenFont& medium, const ScreenFont& large) {
+    Begin();
+    SetFileName(name);
+    AddFont(small);
+    AddFont(medium);
+    AddFont(large);
+    SetMargins(0.6, 0.4, 0.3, 0.4);
+    SetHeader("");
+    SetFooter("");
+}
+
 void WorksheetWriter::SetFileName(const std::filesystem::path& name) {
     fileName_ = name;
     if (!EqualsNoCase(fileName_.extension().string(), ".xls")) fileName_.replace_extension(".XLS");

@@ -51,6 +51,11 @@ class WorksheetWriter {
     // Empties the stream, forgets the fonts, puts the current cell at (1, 1)
     // and writes BOF and DIMENSIONS.
     void Begin();
+    // The start of every list: Begin, the file name, the small, medium and
+    // large fonts (indexes 0, 1, 2), margins left 0.6, right 0.4, top 0.3 and
+    // bottom 0.4 inches, and an empty header and footer.
+    void BeginList(const std::filesystem::path& name, const ScreenFont& small,
+                   const ScreenFont& medium, const ScreenFont& large);
     void SetFileName(const std::filesystem::path& name);
     const std::filesystem::path& FileName() const { return fileName_; }
 
