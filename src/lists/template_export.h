@@ -1,7 +1,6 @@
-// The template exporter (the form TExportXLSModel of the office's older
-// program): a prepared workbook is opened, its marker cells replaced, its
-// "#DBF" row repeated once per record of a query, and the result saved under
-// a new name and shown.
+// The template exporter (TExportXLSModel): a prepared workbook is opened,
+// its marker cells replaced, its "#DBF" row repeated once per record of a
+// query, and the result saved under a new name and shown.
 //
 // Markers are cell texts compared trimmed and without regard to case:
 // "#DBF" marks the row to repeat (the cell itself is emptied); in that row

@@ -1,6 +1,6 @@
-// The worksheet writer: one sheet written cell by cell as a BIFF2 record
-// stream (BOF, DIMENSIONS, FONT, HEADER/FOOTER, COLWIDTH, margins, cells,
-// EOF) and saved as one file.
+// The worksheet writer (TmxNativeExcel): one sheet written cell by cell as
+// a BIFF2 record stream (BOF, DIMENSIONS, FONT, HEADER/FOOTER, COLWIDTH,
+// margins, cells, EOF) and saved as one file.
 //
 // Invariants:
 //  - The file name always ends in ".XLS" (any other extension is replaced).
