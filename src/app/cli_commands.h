@@ -18,5 +18,7 @@ int PayCommand(const std::vector<std::string>& args);
 int ReceiptCommand(const std::vector<std::string>& args);
 // cancel DIR IDCHIT USER
 int CancelCommand(const std::vector<std::string>& args);
+// paza-psi DIR OUT
+int PazaPsiCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "[--payer NUME]\n"
     "                                                 opereaza o incasare\n"
     "  velmora-cli receipt DIR IDCHIT FISIER.pdf      chitanta intr-un fisier PDF\n"
-    "  velmora-cli cancel DIR IDCHIT UTILIZATOR       anuleaza un document\n";
+    "  velmora-cli cancel DIR IDCHIT UTILIZATOR       anuleaza un document\n"
+    "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
             if (args[0] == "pay") return velmora::cli::PayCommand(rest);
             if (args[0] == "receipt") return velmora::cli::ReceiptCommand(rest);
             if (args[0] == "cancel") return velmora::cli::CancelCommand(rest);
+            if (args[0] == "paza-psi") return velmora::cli::PazaPsiCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -67,9 +67,12 @@ UniqueFd CreateSibling(const fs::path& target, fs::path& tempPath) {
 
 fs::path TempFileName(const ProcessPaths& paths, std::string_view base, std::string_view ext) {
     if (!EnsurePrivateDir(paths.windowsDir) || !EnsurePrivateDir(paths.tempDir())) return {};
+    return FirstFreeNumberedName(paths.tempDir(), base, ext);
+}
+
+fs::path FirstFreeNumberedName(const fs::path& dir, std::string_view base, std::string_view ext) {
     for (int n = 0; n <= 100; ++n) {
-        fs::path candidate =
-            paths.tempDir() / (std::string(base) + std::to_string(n) + std::string(ext));
+        fs::path candidate = dir / (std::string(base) + std::to_string(n) + std::string(ext));
         if (FreeOrDeletable(candidate)) return candidate;
     }
     return {};

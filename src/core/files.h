@@ -16,6 +16,11 @@ namespace velmora {
 std::filesystem::path TempFileName(const ProcessPaths& paths, std::string_view base,
                                    std::string_view ext);
 
+// The first path DIR / (BASE + n + EXT), n = 0..100, whose file does not
+// exist or could be deleted now; an empty path when none can be used.
+std::filesystem::path FirstFreeNumberedName(const std::filesystem::path& dir, std::string_view base,
+                                            std::string_view ext);
+
 // Removes DIR with all its content; true when it is gone.
 bool DeleteTree(const std::filesystem::path& dir);
 
