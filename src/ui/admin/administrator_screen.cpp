@@ -1,4 +1,4 @@
-#include "ui/admin_screen.h"
+#include "ui/admin/administrator_screen.h"
 #include "ui/components/qt_text.h"
 
 #include <QCheckBox>
@@ -30,10 +30,10 @@
 #include "core/locality_zones.h"
 #include "core/options.h"
 #include "core/text.h"
+#include "ui/admin/user_dialog.h"
+#include "ui/admin/zone_dialog.h"
 #include "ui/components/query_grid.h"
 #include "ui/components/upper_edit.h"
-#include "ui/user_dialog.h"
-#include "ui/zone_dialog.h"
 
 namespace velmora {
 namespace {
@@ -74,8 +74,9 @@ QWidget* Scrolled(QWidget* content) {
 
 }  // namespace
 
-TForm4::TForm4(store::Store& store, std::filesystem::path dataDir, const CurrentUser& user,
-               Messages& messages, Progress& progress, QWidget* parent)
+AdministratorScreen::AdministratorScreen(store::Store& store, std::filesystem::path dataDir,
+                                         const CurrentUser& user, Messages& messages,
+                                         Progress& progress, QWidget* parent)
     : QDialog(parent),
       store_(store),
       dataDir_(std::move(dataDir)),
@@ -83,7 +84,7 @@ TForm4::TForm4(store::Store& store, std::filesystem::path dataDir, const Current
       messages_(messages),
       progress_(progress),
       complaint_(this) {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Administrator program"));
     setModal(true);
     chooseDirectory_ = [](QWidget* parent, const QString& title) {
@@ -92,8 +93,8 @@ TForm4::TForm4(store::Store& store, std::filesystem::path dataDir, const Current
     openFile_ = [](const std::filesystem::path& file) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file.string())));
     };
-    zoneDialog_ = new TAddZonaF(this);
-    userDialog_ = new TFAddUser(this);
+    zoneDialog_ = new ZoneDialog(this);
+    userDialog_ = new UserDialog(this);
 
     BuildNavigation();
     BuildPages();
@@ -114,11 +115,11 @@ TForm4::TForm4(store::Store& store, std::filesystem::path dataDir, const Current
         resize(QSize(kScreenWidth, kScreenHeight).boundedTo(shown->availableGeometry().size()));
 }
 
-TForm4::~TForm4() = default;
+AdministratorScreen::~AdministratorScreen() = default;
 
 // --- layout ---------------------------------------------------------------------------
 
-void TForm4::BuildNavigation() {
+void AdministratorScreen::BuildNavigation() {
     navigation_ = new QListWidget;
     navigation_->setObjectName(QStringLiteral("Navigare"));
     navigation_->setFixedWidth(kNavigationWidth);
@@ -131,12 +132,12 @@ void TForm4::BuildNavigation() {
             item->setFlags(Qt::ItemIsEnabled);  // a heading cannot be chosen
         }
     }
-    connect(navigation_, &QListWidget::currentRowChanged, this, &TForm4::ShowEntry);
+    connect(navigation_, &QListWidget::currentRowChanged, this, &AdministratorScreen::ShowEntry);
     connect(navigation_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ShowEntry(navigation_->row(item)); });
 }
 
-void TForm4::BuildPages() {
+void AdministratorScreen::BuildPages() {
     pages_ = new QStackedWidget;
     for (const NavigationEntry& entry : NavigationEntries()) {
         if (!entry.page) continue;
@@ -158,7 +159,7 @@ void TForm4::BuildPages() {
     }
 }
 
-QWidget* TForm4::BuildGeneralPage() {
+QWidget* AdministratorScreen::BuildGeneralPage() {
     auto* page = new QWidget;
     auto* columns = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
@@ -173,7 +174,7 @@ QWidget* TForm4::BuildGeneralPage() {
     return Scrolled(page);
 }
 
-QWidget* TForm4::BuildOfficeBox() {
+QWidget* AdministratorScreen::BuildOfficeBox() {
     auto* box = new QGroupBox(QStringLiteral("Date primarie"));
     auto* form = new QFormLayout(box);
     for (const ConstantDef* def : ConstantsOfPage(ConstantPage::General)) {
@@ -184,7 +185,7 @@ QWidget* TForm4::BuildOfficeBox() {
     return box;
 }
 
-QWidget* TForm4::BuildOptionsBox() {
+QWidget* AdministratorScreen::BuildOptionsBox() {
     auto* box = new QGroupBox(QStringLiteral("Optiuni"));
     auto* layout = new QVBoxLayout(box);
     previewl_ = new QCheckBox(QStringLiteral("Arata chitanta inainte de listare"));
@@ -215,7 +216,7 @@ QWidget* TForm4::BuildOptionsBox() {
     return box;
 }
 
-QWidget* TForm4::BuildPathsBox() {
+QWidget* AdministratorScreen::BuildPathsBox() {
     auto* box = new QGroupBox(QStringLiteral("Cai"));
     auto* grid = new QGridLayout(box);
     serverPath_ = new QLineEdit;
@@ -226,32 +227,33 @@ QWidget* TForm4::BuildPathsBox() {
     backupPath_->setReadOnly(true);
     grid->addWidget(new QLabel(QStringLiteral("Server")), 0, 0);
     grid->addWidget(serverPath_, 0, 1, 1, 2);
-    grid->addWidget(
-        AddButton("Modificare cale server.", "ModificareServer", &TForm4::ModificareServerClick), 1,
-        1);
+    grid->addWidget(AddButton("Modificare cale server.", "ModificareServer",
+                              &AdministratorScreen::ModificareServerClick),
+                    1, 1);
     grid->addWidget(AddButton("Stergere cale server. Lucru local.", "StergereServer",
-                              &TForm4::StergereServerClick),
+                              &AdministratorScreen::StergereServerClick),
                     1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Salvari automate")), 2, 0);
     grid->addWidget(backupPath_, 2, 1, 1, 2);
     grid->addWidget(AddButton("Modificare cale salvari automate.", "ModificareSalvari",
-                              &TForm4::ModificareSalvariClick),
+                              &AdministratorScreen::ModificareSalvariClick),
                     3, 1);
     grid->addWidget(AddButton("Stergere cale salvari automate.", "StergereSalvari",
-                              &TForm4::StergereSalvariClick),
+                              &AdministratorScreen::StergereSalvariClick),
                     3, 2);
-    grid->addWidget(AddButton("Coduri clasificare", "CoduriClasificare", &TForm4::CoduriClick), 4,
-                    1);
-    grid->addWidget(AddButton("Model Lista Plati - Registru de casa", "ModelListaPlati",
-                              &TForm4::ModelListaPlatiClick),
-                    5, 1);
     grid->addWidget(
-        AddButton("Model Registru de casa", "ModelRegistruCasa", &TForm4::ModelRegistruClick), 5,
-        2);
+        AddButton("Coduri clasificare", "CoduriClasificare", &AdministratorScreen::CoduriClick), 4,
+        1);
+    grid->addWidget(AddButton("Model Lista Plati - Registru de casa", "ModelListaPlati",
+                              &AdministratorScreen::ModelListaPlatiClick),
+                    5, 1);
+    grid->addWidget(AddButton("Model Registru de casa", "ModelRegistruCasa",
+                              &AdministratorScreen::ModelRegistruClick),
+                    5, 2);
     return box;
 }
 
-QWidget* TForm4::BuildUsersBox() {
+QWidget* AdministratorScreen::BuildUsersBox() {
     auto* box = new QGroupBox(QStringLiteral("Utilizatori"));
     auto* layout = new QVBoxLayout(box);
     users_ = new QueryGrid;
@@ -262,19 +264,22 @@ QWidget* TForm4::BuildUsersBox() {
                         {"SERIA", QStringLiteral("Seria"), 0},
                         {"NR", QStringLiteral("Nr."), 0}});
     users_->SetIdField("NUME");
-    connect(users_, &QueryGrid::rowActivated, this, &TForm4::ModificareUserClick);
-    connect(users_, &QueryGrid::deletePressed, this, &TForm4::StergereUserClick);
+    connect(users_, &QueryGrid::rowActivated, this, &AdministratorScreen::ModificareUserClick);
+    connect(users_, &QueryGrid::deletePressed, this, &AdministratorScreen::StergereUserClick);
     layout->addWidget(users_, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(AddButton("Adaugare", "AdaugareUser", &TForm4::AdaugareUserClick));
-    buttons->addWidget(AddButton("Modificare", "ModificareUser", &TForm4::ModificareUserClick));
-    buttons->addWidget(AddButton("Stergere", "StergereUser", &TForm4::StergereUserClick));
+    buttons->addWidget(
+        AddButton("Adaugare", "AdaugareUser", &AdministratorScreen::AdaugareUserClick));
+    buttons->addWidget(
+        AddButton("Modificare", "ModificareUser", &AdministratorScreen::ModificareUserClick));
+    buttons->addWidget(
+        AddButton("Stergere", "StergereUser", &AdministratorScreen::StergereUserClick));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return box;
 }
 
-QWidget* TForm4::BuildZonesPage() {
+QWidget* AdministratorScreen::BuildZonesPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* defaults = new QFormLayout;
@@ -293,39 +298,43 @@ QWidget* TForm4::BuildZonesPage() {
                              {"RANG", QStringLiteral("Rangul"), 0}});
     localities_->SetIdField("ID");
     localities_->setMaximumWidth(560);
-    connect(localities_, &QueryGrid::rowActivated, this, &TForm4::ModificaZonaClick);
-    connect(localities_, &QueryGrid::deletePressed, this, &TForm4::StergeZonaClick);
+    connect(localities_, &QueryGrid::rowActivated, this, &AdministratorScreen::ModificaZonaClick);
+    connect(localities_, &QueryGrid::deletePressed, this, &AdministratorScreen::StergeZonaClick);
     layout->addWidget(localities_, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(AddButton("Adauga", "AdaugaZona", &TForm4::AdaugaZonaClick));
-    buttons->addWidget(AddButton("Modifica", "ModificaZona", &TForm4::ModificaZonaClick));
-    buttons->addWidget(AddButton("Sterge", "StergeZona", &TForm4::StergeZonaClick));
+    buttons->addWidget(AddButton("Adauga", "AdaugaZona", &AdministratorScreen::AdaugaZonaClick));
+    buttons->addWidget(
+        AddButton("Modifica", "ModificaZona", &AdministratorScreen::ModificaZonaClick));
+    buttons->addWidget(AddButton("Sterge", "StergeZona", &AdministratorScreen::StergeZonaClick));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return page;
 }
 
-QWidget* TForm4::BuildRatesPage(ConstantPage page) {
+QWidget* AdministratorScreen::BuildRatesPage(ConstantPage page) {
     return Scrolled(BuildConstantBlocks(ShownConstantsOfPage(page), constants_, ColumnsOf(page)));
 }
 
-QWidget* TForm4::BuildButtonRow() {
+QWidget* AdministratorScreen::BuildButtonRow() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    QPushButton* registerDir =
-        AddButton("Director DATA RA 2010-2014", "DirectorRA", &TForm4::RegisterDirClick);
+    QPushButton* registerDir = AddButton("Director DATA RA 2010-2014", "DirectorRA",
+                                         &AdministratorScreen::RegisterDirClick);
     registerDir->setToolTip(QString::fromLatin1(kRegisterDirHint));
     layout->addWidget(registerDir);
-    explicatii_ = AddButton("Explicatii", "Explicatii", &TForm4::ExplicatiiClick);
+    explicatii_ = AddButton("Explicatii", "Explicatii", &AdministratorScreen::ExplicatiiClick);
     layout->addWidget(explicatii_);
     layout->addStretch(1);
-    layout->addWidget(AddButton("Salveaza si inchide", "Salveaza", &TForm4::SalveazaClick));
-    layout->addWidget(AddButton("Renunt la schimbari", "Renunt", &TForm4::RenuntClick));
+    layout->addWidget(
+        AddButton("Salveaza si inchide", "Salveaza", &AdministratorScreen::SalveazaClick));
+    layout->addWidget(
+        AddButton("Renunt la schimbari", "Renunt", &AdministratorScreen::RenuntClick));
     return row;
 }
 
-QPushButton* TForm4::AddButton(const char* caption, const char* name, void (TForm4::*click)()) {
+QPushButton* AdministratorScreen::AddButton(const char* caption, const char* name,
+                                            void (AdministratorScreen::*click)()) {
     auto* button = new QPushButton(QString::fromLatin1(caption));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
@@ -334,17 +343,17 @@ QPushButton* TForm4::AddButton(const char* caption, const char* name, void (TFor
     return button;
 }
 
-QWidget* TForm4::pageWidget(ConstantPage page) const {
+QWidget* AdministratorScreen::pageWidget(ConstantPage page) const {
     auto it = pageWidgets_.find(page);
     return it == pageWidgets_.end() ? nullptr : it->second;
 }
 
-QPushButton* TForm4::button(const QString& objectName) const {
+QPushButton* AdministratorScreen::button(const QString& objectName) const {
     auto it = buttons_.find(objectName);
     return it == buttons_.end() ? nullptr : it->second;
 }
 
-void TForm4::ShowEntry(int row) {
+void AdministratorScreen::ShowEntry(int row) {
     const auto& entries = NavigationEntries();
     if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) return;
     const auto& page = entries[static_cast<std::size_t>(row)].page;
@@ -356,7 +365,7 @@ void TForm4::ShowEntry(int row) {
 
 // --- opening and closing -------------------------------------------------------------------
 
-int TForm4::Run() {
+int AdministratorScreen::Run() {
     try {
         Prepare();
     } catch (const std::exception& error) {
@@ -367,7 +376,7 @@ int TForm4::Run() {
     return exec();
 }
 
-void TForm4::Prepare() {
+void AdministratorScreen::Prepare() {
     constants_.Show(LoadConstants(store_));
     ShowOptions();
     serverPath_->setText(Q(ShownServerPath(user_)));
@@ -376,7 +385,7 @@ void TForm4::Prepare() {
     ShowEntry(0);
 }
 
-void TForm4::OpenLists() {
+void AdministratorScreen::OpenLists() {
     localities_->SetQuery(store_, "SELECT * FROM DefZone ORDER BY LOCALIT");
     localities_->Refresh();
     OpenUsersTable(user_, store_);
@@ -385,7 +394,7 @@ void TForm4::OpenLists() {
     users_->Refresh();
 }
 
-void TForm4::done(int result) {
+void AdministratorScreen::done(int result) {
     QDialog::done(result);
     Guarded([&] {
         users_->Clear();
@@ -399,7 +408,7 @@ void TForm4::done(int result) {
 
 // --- saving ------------------------------------------------------------------------------------
 
-Options TForm4::ShownOptions() const {
+Options AdministratorScreen::ShownOptions() const {
     Options options = LoadOptions(dataDir_);  // keeps the options set in the file only
     options.previewl = previewl_->isChecked();
     options.bonif50 = bonif50_->isChecked();
@@ -410,7 +419,7 @@ Options TForm4::ShownOptions() const {
     return options;
 }
 
-void TForm4::SalveazaClick() {
+void AdministratorScreen::SalveazaClick() {
     Guarded([&] {
         SaveAdministratorScreen(user_, store_, ShownOptions(), ShownConstants(), progress_);
         accept();
@@ -419,7 +428,7 @@ void TForm4::SalveazaClick() {
 
 // --- paths -------------------------------------------------------------------------------------
 
-void TForm4::Apply(const PathOutcome& outcome, QLineEdit* field) {
+void AdministratorScreen::Apply(const PathOutcome& outcome, QLineEdit* field) {
     if (outcome.shownPath) field->setText(Q(*outcome.shownPath));
     if (outcome.complaint) Accepted(outcome.complaint);
     if (outcome.message) ShowNotice(messages_, *outcome.message);
@@ -429,7 +438,7 @@ void TForm4::Apply(const PathOutcome& outcome, QLineEdit* field) {
     }
 }
 
-void TForm4::RegisterDirClick() {
+void AdministratorScreen::RegisterDirClick() {
     Guarded([&] {
         const QString chosen = ChooseDirectory("Indicati directorul DATA din RA 2010");
         if (chosen.isEmpty()) return;
@@ -437,7 +446,7 @@ void TForm4::RegisterDirClick() {
     });
 }
 
-void TForm4::ModificareServerClick() {
+void AdministratorScreen::ModificareServerClick() {
     Guarded([&] {
         const QString chosen = ChooseDirectory("Indicati baza de date din retea");
         if (chosen.isEmpty()) return;
@@ -445,13 +454,13 @@ void TForm4::ModificareServerClick() {
     });
 }
 
-void TForm4::StergereServerClick() {
+void AdministratorScreen::StergereServerClick() {
     Guarded([&] {
         Apply(ClearServerPath(user_, serverPath_->text().toStdString(), messages_), serverPath_);
     });
 }
 
-void TForm4::ModificareSalvariClick() {
+void AdministratorScreen::ModificareSalvariClick() {
     Guarded([&] {
         if (const auto refused = CheckBackupPathChoice(user_, serverMode_)) {
             ShowNotice(messages_, *refused);
@@ -463,13 +472,13 @@ void TForm4::ModificareSalvariClick() {
     });
 }
 
-void TForm4::StergereSalvariClick() {
+void AdministratorScreen::StergereSalvariClick() {
     Guarded([&] {
         Apply(ClearBackupPath(user_, backupPath_->text().toStdString(), messages_), backupPath_);
     });
 }
 
-void TForm4::ShowOptions() {
+void AdministratorScreen::ShowOptions() {
     const Options options = LoadOptions(dataDir_);
     previewl_->setChecked(options.previewl);
     bonif50_->setChecked(options.bonif50);
@@ -479,41 +488,41 @@ void TForm4::ShowOptions() {
     oraAutora_->setTime(QTime(0, 0).addSecs(options.autoraSecondOfDay()));
 }
 
-void TForm4::ExplicatiiClick() {
+void AdministratorScreen::ExplicatiiClick() {
     ShowNotice(messages_, TaxExplanation());
 }
 
-void TForm4::RenuntClick() {
+void AdministratorScreen::RenuntClick() {
     reject();
 }
 
-QString TForm4::ChooseDirectory(const char* title) {
+QString AdministratorScreen::ChooseDirectory(const char* title) {
     return chooseDirectory_ ? chooseDirectory_(this, QString::fromLatin1(title)) : QString();
 }
 
-void TForm4::OpenModel(const char* fileName) {
+void AdministratorScreen::OpenModel(const char* fileName) {
     if (openFile_) openFile_(dataDir_ / fileName);
 }
 
-void TForm4::ModelListaPlatiClick() {
+void AdministratorScreen::ModelListaPlatiClick() {
     OpenModel("ListPlat.xls");
 }
-void TForm4::ModelRegistruClick() {
+void AdministratorScreen::ModelRegistruClick() {
     OpenModel("RegCasa.xls");
 }
-void TForm4::CoduriClick() {
+void AdministratorScreen::CoduriClick() {
     emit classificationCodesRequested();
 }
 
 // --- localities ------------------------------------------------------------------------------
 
-Constants TForm4::ShownConstants() const {
+Constants AdministratorScreen::ShownConstants() const {
     Constants constants;
     constants_.Read(constants);
     return constants;
 }
 
-void TForm4::AdaugaZonaClick() {
+void AdministratorScreen::AdaugaZonaClick() {
     Guarded([&] {
         const Locality start = NewLocality(ShownConstants());
         std::int64_t added = 0;
@@ -531,7 +540,7 @@ void TForm4::AdaugaZonaClick() {
     });
 }
 
-void TForm4::ModificaZonaClick() {
+void AdministratorScreen::ModificaZonaClick() {
     Guarded([&] {
         if (!Accepted(CheckLocalityToModify(localities_->RowCount() == 0))) return;
         const std::int64_t id = store::ToInt(localities_->CurrentId());
@@ -550,7 +559,7 @@ void TForm4::ModificaZonaClick() {
     });
 }
 
-void TForm4::StergeZonaClick() {
+void AdministratorScreen::StergeZonaClick() {
     Guarded([&] {
         const std::vector<Locality> before = ListLocalities(user_, store_);
         std::optional<std::int64_t> selected;
@@ -565,12 +574,12 @@ void TForm4::StergeZonaClick() {
 
 // --- users ---------------------------------------------------------------------------------------
 
-std::optional<std::string> TForm4::SelectedUser() const {
+std::optional<std::string> AdministratorScreen::SelectedUser() const {
     if (users_->RowCount() == 0) return std::nullopt;
     return store::ToText(users_->CurrentValue("NUME"));
 }
 
-void TForm4::AdaugareUserClick() {
+void AdministratorScreen::AdaugareUserClick() {
     Guarded([&] {
         std::string added;
         const bool stored = userDialog_->Edit(
@@ -585,7 +594,7 @@ void TForm4::AdaugareUserClick() {
     });
 }
 
-void TForm4::ModificareUserClick() {
+void AdministratorScreen::ModificareUserClick() {
     Guarded([&] {
         const std::optional<std::string> selected = SelectedUser();
         if (!Accepted(CheckUserToModify(selected))) return;
@@ -603,7 +612,7 @@ void TForm4::ModificareUserClick() {
     });
 }
 
-void TForm4::StergereUserClick() {
+void AdministratorScreen::StergereUserClick() {
     Guarded([&] {
         const DeleteOutcome outcome = DeleteUser(user_, store_, SelectedUser(), messages_);
         if (Accepted(outcome.refusal) && outcome.deleted) users_->Refresh();
@@ -613,13 +622,13 @@ void TForm4::StergereUserClick() {
 // --- helpers
 // ---------------------------------------------------------------------------------------
 
-bool TForm4::Accepted(const std::optional<Refusal>& refusal) {
+bool AdministratorScreen::Accepted(const std::optional<Refusal>& refusal) {
     if (!refusal) return true;
     complaint_.Complain(refusal->field, refusal->text);
     return false;
 }
 
-void TForm4::Guarded(const std::function<void()>& action) {
+void AdministratorScreen::Guarded(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& error) {
@@ -627,7 +636,7 @@ void TForm4::Guarded(const std::function<void()>& action) {
     }
 }
 
-void TForm4::ShowError(const std::exception& error) {
+void AdministratorScreen::ShowError(const std::exception& error) {
     messages_.Show("Eroare", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 

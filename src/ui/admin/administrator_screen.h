@@ -21,8 +21,8 @@
 #include "core/refusal.h"
 #include "core/users.h"
 #include "store/store.h"
-#include "ui/admin_pages.h"
-#include "ui/balloon.h"
+#include "ui/admin/constant_controls.h"
+#include "ui/shell/balloon.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -34,13 +34,14 @@ class QTimeEdit;
 namespace velmora {
 
 class QueryGrid;
-class TAddZonaF;
-class TFAddUser;
+class ZoneDialog;
+class UserDialog;
 
 inline constexpr const char* kRegisterDirHint =
     "Indicati calea directorului DATA din Registrul Agricol 2010-2014";
 
-class TForm4 : public QDialog {
+// Form name: TForm4
+class AdministratorScreen : public QDialog {
     Q_OBJECT
   public:
     // Asks for a folder under TITLE; "" when the person gives none.
@@ -48,9 +49,9 @@ class TForm4 : public QDialog {
     // Opens a file with the application the desktop associates with it.
     using FileOpener = std::function<void(const std::filesystem::path& file)>;
 
-    TForm4(store::Store& store, std::filesystem::path dataDir, const CurrentUser& user,
-           Messages& messages, Progress& progress, QWidget* parent = nullptr);
-    ~TForm4() override;
+    AdministratorScreen(store::Store& store, std::filesystem::path dataDir, const CurrentUser& user,
+                        Messages& messages, Progress& progress, QWidget* parent = nullptr);
+    ~AdministratorScreen() override;
 
     // What is read again each time the screen closes.
     struct Reloaded {
@@ -100,8 +101,8 @@ class TForm4 : public QDialog {
     QLineEdit* backupPathEdit() const { return backupPath_; }
     QueryGrid* localitiesGrid() const { return localities_; }
     QueryGrid* usersGrid() const { return users_; }
-    TAddZonaF* zoneDialog() const { return zoneDialog_; }
-    TFAddUser* userDialog() const { return userDialog_; }
+    ZoneDialog* zoneDialog() const { return zoneDialog_; }
+    UserDialog* userDialog() const { return userDialog_; }
 
   signals:
     // "Coduri clasificare".
@@ -126,7 +127,8 @@ class TForm4 : public QDialog {
     QWidget* BuildZonesPage();
     QWidget* BuildRatesPage(ConstantPage page);
     QWidget* BuildButtonRow();
-    QPushButton* AddButton(const char* caption, const char* name, void (TForm4::*click)());
+    QPushButton* AddButton(const char* caption, const char* name,
+                           void (AdministratorScreen::*click)());
 
     // --- opening and closing -----------------------------------------------------
     void ShowOptions();
@@ -196,8 +198,8 @@ class TForm4 : public QDialog {
     QLineEdit* backupPath_ = nullptr;
     QueryGrid* localities_ = nullptr;
     QueryGrid* users_ = nullptr;
-    TAddZonaF* zoneDialog_ = nullptr;
-    TFAddUser* userDialog_ = nullptr;
+    ZoneDialog* zoneDialog_ = nullptr;
+    UserDialog* userDialog_ = nullptr;
 };
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "ui/checks_screen.h"
+#include "ui/admin/checks_screen.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-TFVerificari::TFVerificari(store::Store& store, const CurrentUser& user, Messages& messages,
+ChecksScreen::ChecksScreen(store::Store& store, const CurrentUser& user, Messages& messages,
                            QWidget* parent)
     : QDialog(parent), store_(store), user_(user), messages_(messages) {
     setObjectName(QStringLiteral("TFVerificari"));
@@ -60,11 +60,11 @@ TFVerificari::TFVerificari(store::Store& store, const CurrentUser& user, Message
 
     connect(datorii_, &QPushButton::clicked, this, [this] { OpenTable(CheckedTable::Datorii); });
     connect(solduri_, &QPushButton::clicked, this, [this] { OpenTable(CheckedTable::SoldCalc); });
-    connect(dubluriDatorii_, &QPushButton::clicked, this, &TFVerificari::ShowDuplicateDebts);
-    connect(dubluriSolduri_, &QPushButton::clicked, this, &TFVerificari::ShowDuplicateBalances);
+    connect(dubluriDatorii_, &QPushButton::clicked, this, &ChecksScreen::ShowDuplicateDebts);
+    connect(dubluriSolduri_, &QPushButton::clicked, this, &ChecksScreen::ShowDuplicateBalances);
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(rol_, &QLineEdit::textChanged, this, &TFVerificari::RolChanged);
-    connect(tableGrid_, &QueryGrid::deletePressed, this, &TFVerificari::DeleteCurrentRow);
+    connect(rol_, &QLineEdit::textChanged, this, &ChecksScreen::RolChanged);
+    connect(tableGrid_, &QueryGrid::deletePressed, this, &ChecksScreen::DeleteCurrentRow);
     // The refusal is shown once the cell editor has closed.
     connect(tableGrid_, &QueryGrid::editRefused, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [this, text] { ShowError(text); });
@@ -73,11 +73,11 @@ TFVerificari::TFVerificari(store::Store& store, const CurrentUser& user, Message
 
 // An editor still open must not reach the cell editor, which uses this
 // screen, once the screen is going away.
-TFVerificari::~TFVerificari() {
+ChecksScreen::~ChecksScreen() {
     tableGrid_->SetEditable({}, nullptr);
 }
 
-void TFVerificari::ShowChecks() {
+void ChecksScreen::ShowChecks() {
     try {
         RequireRole(user_, Role::Admin, kAdminOnlyMessage);
     } catch (const AccessDenied& e) {
@@ -87,7 +87,7 @@ void TFVerificari::ShowChecks() {
     exec();
 }
 
-void TFVerificari::OpenTable(CheckedTable table) {
+void ChecksScreen::OpenTable(CheckedTable table) {
     tableGrid_->PostPendingEdit();  // a refused edit is cancelled
     if (open_ != table) tableGrid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     open_ = table;
@@ -109,13 +109,13 @@ void TFVerificari::OpenTable(CheckedTable table) {
         });
 }
 
-void TFVerificari::RolChanged() {
+void ChecksScreen::RolChanged() {
     if (!open_) return;
     tableGrid_->PostPendingEdit();
     LoadOpenTable();
 }
 
-void TFVerificari::LoadOpenTable() {
+void ChecksScreen::LoadOpenTable() {
     try {
         tableGrid_->Refresh();
     } catch (const std::exception& e) {
@@ -124,7 +124,7 @@ void TFVerificari::LoadOpenTable() {
     }
 }
 
-void TFVerificari::DeleteCurrentRow() {
+void ChecksScreen::DeleteCurrentRow() {
     if (!open_ || tableGrid_->RowCount() == 0) return;
     try {
         DeleteCheckedRow(store_, user_, *open_, store::ToInt(tableGrid_->CurrentId()));
@@ -134,15 +134,15 @@ void TFVerificari::DeleteCurrentRow() {
     LoadOpenTable();
 }
 
-void TFVerificari::ShowDuplicateDebts() {
+void ChecksScreen::ShowDuplicateDebts() {
     ShowDuplicates(&DuplicateDebts);
 }
 
-void TFVerificari::ShowDuplicateBalances() {
+void ChecksScreen::ShowDuplicateBalances() {
     ShowDuplicates(&DuplicateBalances);
 }
 
-void TFVerificari::ShowDuplicates(store::ResultSet (*list)(store::Store&, const CurrentUser&)) {
+void ChecksScreen::ShowDuplicates(store::ResultSet (*list)(store::Store&, const CurrentUser&)) {
     duplicatesGrid_->SetSource([this, list] { return list(store_, user_); });
     try {
         duplicatesGrid_->Refresh();
@@ -152,12 +152,12 @@ void TFVerificari::ShowDuplicates(store::ResultSet (*list)(store::Store&, const 
     }
 }
 
-void TFVerificari::ShowError(const QString& text) {
+void ChecksScreen::ShowError(const QString& text) {
     messages_.Show("Eroare", text.toStdString(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The tables are let go when the screen closes; a pending edit is posted.
-void TFVerificari::done(int result) {
+void ChecksScreen::done(int result) {
     tableGrid_->PostPendingEdit();
     tableGrid_->Clear();
     duplicatesGrid_->Clear();

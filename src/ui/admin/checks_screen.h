@@ -16,12 +16,13 @@
 
 namespace velmora {
 
-class TFVerificari : public QDialog {
+// Form name: TFVerificari
+class ChecksScreen : public QDialog {
     Q_OBJECT
   public:
-    TFVerificari(store::Store& store, const CurrentUser& user, Messages& messages,
+    ChecksScreen(store::Store& store, const CurrentUser& user, Messages& messages,
                  QWidget* parent = nullptr);
-    ~TFVerificari() override;
+    ~ChecksScreen() override;
 
     // Opens the screen modally; refused (with the message) to a user who is
     // not an administrator.

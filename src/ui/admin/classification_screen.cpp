@@ -1,15 +1,15 @@
-#include "ui/classification_screen.h"
+#include "ui/admin/classification_screen.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "ui/balloon.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
-TFClasificare::TFClasificare(store::Store& store, const CurrentUser& user, Messages& messages,
-                             QWidget* parent)
+ClassificationScreen::ClassificationScreen(store::Store& store, const CurrentUser& user,
+                                           Messages& messages, QWidget* parent)
     : QDialog(parent), store_(store), user_(user), messages_(messages) {
     setObjectName(QStringLiteral("TFClasificare"));
     setWindowTitle(QStringLiteral("Nomenclator Coduri clasificare bugetara"));
@@ -27,7 +27,7 @@ TFClasificare::TFClasificare(store::Store& store, const CurrentUser& user, Messa
     grid_->SetColumns({{"GRUPA", QStringLiteral("Denumirea creantei"), nameWidth},
                        {"CODCLF", QStringLiteral("Cod persoane fizice"), accountWidth},
                        {"CODCLJ", QStringLiteral("Cod persoane juridice"), accountWidth}});
-    dialog_ = new TFAddCODCL(store, user, this);
+    dialog_ = new CodeDialog(store, user, this);
 
     adauga_ = new QPushButton(QStringLiteral("&Adauga"), this);
     modifica_ = new QPushButton(QStringLiteral("&Modifica"), this);
@@ -46,20 +46,20 @@ TFClasificare::TFClasificare(store::Store& store, const CurrentUser& user, Messa
     layout->addLayout(buttons);
     resize(nameWidth + 2 * accountWidth + 60, 480);
 
-    connect(adauga_, &QPushButton::clicked, this, &TFClasificare::AdaugaClick);
-    connect(modifica_, &QPushButton::clicked, this, &TFClasificare::ModificaClick);
-    connect(sterge_, &QPushButton::clicked, this, &TFClasificare::StergeClick);
+    connect(adauga_, &QPushButton::clicked, this, &ClassificationScreen::AdaugaClick);
+    connect(modifica_, &QPushButton::clicked, this, &ClassificationScreen::ModificaClick);
+    connect(sterge_, &QPushButton::clicked, this, &ClassificationScreen::StergeClick);
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &QueryGrid::rowActivated, this, &TFClasificare::ModificaClick);
+    connect(grid_, &QueryGrid::rowActivated, this, &ClassificationScreen::ModificaClick);
 }
 
-void TFClasificare::ShowClassificationCodes() {
+void ClassificationScreen::ShowClassificationCodes() {
     if (!OpenList()) return;
     grid_->setFocus();
     exec();
 }
 
-bool TFClasificare::OpenList() {
+bool ClassificationScreen::OpenList() {
     try {
         grid_->Refresh();
         return true;
@@ -69,7 +69,7 @@ bool TFClasificare::OpenList() {
     }
 }
 
-void TFClasificare::AdaugaClick() {
+void ClassificationScreen::AdaugaClick() {
     const auto input = dialog_->AskNew();
     if (!input) return;
     try {
@@ -81,7 +81,7 @@ void TFClasificare::AdaugaClick() {
     }
 }
 
-void TFClasificare::ModificaClick() {
+void ClassificationScreen::ModificaClick() {
     if (grid_->RowCount() == 0) {
         Complain(grid_, QStringLiteral("Nu aveti ce modifica!"));
         return;
@@ -99,7 +99,7 @@ void TFClasificare::ModificaClick() {
     }
 }
 
-void TFClasificare::StergeClick() {
+void ClassificationScreen::StergeClick() {
     if (grid_->RowCount() == 0) {
         Complain(grid_, QStringLiteral("Nu aveti ce sterge!"));
         return;
@@ -112,12 +112,12 @@ void TFClasificare::StergeClick() {
     }
 }
 
-void TFClasificare::ShowError(const std::exception& e) {
+void ClassificationScreen::ShowError(const std::exception& e) {
     messages_.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The list's rows are let go when the screen closes.
-void TFClasificare::done(int result) {
+void ClassificationScreen::done(int result) {
     grid_->Clear();
     QDialog::done(result);
 }

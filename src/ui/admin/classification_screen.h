@@ -8,16 +8,17 @@
 #include <QPushButton>
 
 #include "core/classification_codes.h"
-#include "ui/code_dialog.h"
+#include "ui/admin/code_dialog.h"
 #include "ui/components/query_grid.h"
 
 namespace velmora {
 
-class TFClasificare : public QDialog {
+// Form name: TFClasificare
+class ClassificationScreen : public QDialog {
     Q_OBJECT
   public:
-    TFClasificare(store::Store& store, const CurrentUser& user, Messages& messages,
-                  QWidget* parent = nullptr);
+    ClassificationScreen(store::Store& store, const CurrentUser& user, Messages& messages,
+                         QWidget* parent = nullptr);
 
     // Opens the list modally; refused (with the message) to a user who is not
     // an administrator.
@@ -26,7 +27,7 @@ class TFClasificare : public QDialog {
     bool OpenList();
 
     QueryGrid* grid() const { return grid_; }
-    TFAddCODCL* codeDialog() const { return dialog_; }
+    CodeDialog* codeDialog() const { return dialog_; }
     QPushButton* adaugaButton() const { return adauga_; }
     QPushButton* modificaButton() const { return modifica_; }
     QPushButton* stergeButton() const { return sterge_; }
@@ -46,7 +47,7 @@ class TFClasificare : public QDialog {
     const CurrentUser& user_;
     Messages& messages_;
     QueryGrid* grid_ = nullptr;
-    TFAddCODCL* dialog_ = nullptr;
+    CodeDialog* dialog_ = nullptr;
     QPushButton* adauga_ = nullptr;
     QPushButton* modifica_ = nullptr;
     QPushButton* sterge_ = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/code_dialog.h"
+#include "ui/admin/code_dialog.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-TFAddCODCL::TFAddCODCL(store::Store& store, const CurrentUser& user, QWidget* parent)
+CodeDialog::CodeDialog(store::Store& store, const CurrentUser& user, QWidget* parent)
     : DialogBase(parent), store_(store), user_(user), complaint_(this) {
     setObjectName(QStringLiteral("TFAddCODCL"));
     setWindowTitle(QStringLiteral("Cod clasificare"));
@@ -45,13 +45,13 @@ TFAddCODCL::TFAddCODCL(store::Store& store, const CurrentUser& user, QWidget* pa
     layout->addLayout(form);
     layout->addLayout(buttons.row);
 
-    connect(natural_, &QLineEdit::textEdited, this, &TFAddCODCL::EditCodCLFEdited);
-    connect(memoreaza_, &QPushButton::clicked, this, &TFAddCODCL::MemoreazaClick);
+    connect(natural_, &QLineEdit::textEdited, this, &CodeDialog::EditCodCLFEdited);
+    connect(memoreaza_, &QPushButton::clicked, this, &CodeDialog::MemoreazaClick);
     connect(renunt_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({name_, natural_, legal_}, memoreaza_);
 }
 
-std::optional<CodeInput> TFAddCODCL::AskNew() {
+std::optional<CodeInput> CodeDialog::AskNew() {
     modifying_.reset();
     name_->clear();
     natural_->clear();
@@ -60,7 +60,7 @@ std::optional<CodeInput> TFAddCODCL::AskNew() {
     return Ask(QStringLiteral("Adaugare creanta"), name_);
 }
 
-std::optional<CodeInput> TFAddCODCL::AskChange(const ClassificationCode& code) {
+std::optional<CodeInput> CodeDialog::AskChange(const ClassificationCode& code) {
     modifying_ = code.id;
     name_->setText(QString::fromStdString(code.group));
     natural_->setText(QString::fromStdString(code.naturalAccount));
@@ -69,7 +69,7 @@ std::optional<CodeInput> TFAddCODCL::AskChange(const ClassificationCode& code) {
     return Ask(QStringLiteral("Modificare creanta"), natural_);
 }
 
-std::optional<CodeInput> TFAddCODCL::Ask(const QString& title, QWidget* first) {
+std::optional<CodeInput> CodeDialog::Ask(const QString& title, QWidget* first) {
     setWindowTitle(title);
     heading_->setText(title);
     first->setFocus();
@@ -77,16 +77,16 @@ std::optional<CodeInput> TFAddCODCL::Ask(const QString& title, QWidget* first) {
     return accepted_;
 }
 
-CodeInput TFAddCODCL::Gathered() const {
+CodeInput CodeDialog::Gathered() const {
     return {name_->text().toStdString(), natural_->text().toStdString(),
             legal_->text().toStdString()};
 }
 
-void TFAddCODCL::EditCodCLFEdited(const QString& text) {
+void CodeDialog::EditCodCLFEdited(const QString& text) {
     legal_->setText(text);
 }
 
-void TFAddCODCL::MemoreazaClick() {
+void CodeDialog::MemoreazaClick() {
     CodeInput input = Gathered();
     try {
         if (!ValidateClassificationCode(store_, user_, input, modifying_, complaint_)) return;

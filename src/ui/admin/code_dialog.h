@@ -11,19 +11,20 @@
 #include <optional>
 
 #include "core/classification_codes.h"
-#include "ui/balloon.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/upper_edit.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
 inline constexpr int kCodeNameLength = 60;
 inline constexpr int kCodeAccountLength = 24;
 
-class TFAddCODCL : public DialogBase {
+// Form name: TFAddCODCL
+class CodeDialog : public DialogBase {
     Q_OBJECT
   public:
-    TFAddCODCL(store::Store& store, const CurrentUser& user, QWidget* parent = nullptr);
+    CodeDialog(store::Store& store, const CurrentUser& user, QWidget* parent = nullptr);
 
     // "Adaugare creanta": empty fields. The checked input, or nothing when
     // the clerk gave up.

@@ -1,4 +1,4 @@
-#include "ui/admin_pages.h"
+#include "ui/admin/constant_controls.h"
 
 #include <QComboBox>
 #include <QFont>

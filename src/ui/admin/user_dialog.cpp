@@ -1,4 +1,4 @@
-#include "ui/user_dialog.h"
+#include "ui/admin/user_dialog.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,8 +20,8 @@ constexpr int kNumberDigits = 9;    // u NR
 
 }  // namespace
 
-TFAddUser::TFAddUser(QWidget* parent) : DialogBase(parent) {
-    setObjectName(QStringLiteral("FAddUser"));
+UserDialog::UserDialog(QWidget* parent) : DialogBase(parent) {
+    setObjectName(QStringLiteral("TFAddUser"));
     setWindowTitle(QStringLiteral("Utilizatori"));
     setModal(true);
 
@@ -56,12 +56,12 @@ TFAddUser::TFAddUser(QWidget* parent) : DialogBase(parent) {
     layout->addWidget(receipts);
     layout->addLayout(buttons.row);
 
-    connect(save_, &QPushButton::clicked, this, &TFAddUser::SaveClick);
+    connect(save_, &QPushButton::clicked, this, &UserDialog::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({name_, role_, identity_, series_, number_}, save_);
 }
 
-void TFAddUser::Prefill(const QString& title, const UserFields& fields, bool nameLocked) {
+void UserDialog::Prefill(const QString& title, const UserFields& fields, bool nameLocked) {
     setWindowTitle(title);
     name_->setText(QString::fromStdString(fields.name));
     name_->setReadOnly(nameLocked);
@@ -73,13 +73,13 @@ void TFAddUser::Prefill(const QString& title, const UserFields& fields, bool nam
     (nameLocked ? static_cast<QWidget*>(role_) : name_)->setFocus();
 }
 
-UserFields TFAddUser::Fields() const {
+UserFields UserDialog::Fields() const {
     return {name_->value(), role_->Entry(), identity_->value(), series_->value(),
             number_->text().trimmed().isEmpty() ? "0" : number_->text().trimmed().toStdString()};
 }
 
-bool TFAddUser::Edit(const QString& title, const UserFields& fields, bool nameLocked,
-                     SaveFunction save) {
+bool UserDialog::Edit(const QString& title, const UserFields& fields, bool nameLocked,
+                      SaveFunction save) {
     saveFunction_ = std::move(save);
     Prefill(title, fields, nameLocked);
     const bool stored = exec() == QDialog::Accepted;
@@ -87,7 +87,7 @@ bool TFAddUser::Edit(const QString& title, const UserFields& fields, bool nameLo
     return stored;
 }
 
-void TFAddUser::SaveClick() {
+void UserDialog::SaveClick() {
     if (!saveFunction_ || saveFunction_(Fields())) accept();
 }
 

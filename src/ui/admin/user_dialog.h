@@ -26,14 +26,15 @@ struct UserFields {
     std::string number;  // the next receipt number, digits
 };
 
-class TFAddUser : public DialogBase {
+// Form name: TFAddUser
+class UserDialog : public DialogBase {
     Q_OBJECT
   public:
     // Stores FIELDS; false (after complaining at the field) keeps the dialog
     // open.
     using SaveFunction = std::function<bool(const UserFields&)>;
 
-    explicit TFAddUser(QWidget* parent = nullptr);
+    explicit UserDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally titled TITLE ("Adaugare Utilizator" or
     // "Modificare utilizator") with FIELDS; the name is read-only when

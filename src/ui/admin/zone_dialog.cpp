@@ -1,4 +1,4 @@
-#include "ui/zone_dialog.h"
+#include "ui/admin/zone_dialog.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -16,8 +16,8 @@ constexpr int kLocalityWidth = 32;  // DefZone.dbf LOCALIT
 
 }  // namespace
 
-TAddZonaF::TAddZonaF(QWidget* parent) : DialogBase(parent) {
-    setObjectName(QStringLiteral("AddZonaF"));
+ZoneDialog::ZoneDialog(QWidget* parent) : DialogBase(parent) {
+    setObjectName(QStringLiteral("TAddZonaF"));
     setWindowTitle(QStringLiteral("Constante de calcul"));
     setModal(true);
 
@@ -45,12 +45,12 @@ TAddZonaF::TAddZonaF(QWidget* parent) : DialogBase(parent) {
     layout->addLayout(form);
     layout->addLayout(buttons.row);
 
-    connect(save_, &QPushButton::clicked, this, &TAddZonaF::SaveClick);
+    connect(save_, &QPushButton::clicked, this, &ZoneDialog::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({locality_, zone_, rank_}, save_);
 }
 
-void TAddZonaF::Prefill(const QString& title, const ZoneFields& fields) {
+void ZoneDialog::Prefill(const QString& title, const ZoneFields& fields) {
     setWindowTitle(title);
     locality_->setText(QString::fromStdString(fields.locality));
     zone_->SelectEntry(fields.zone);
@@ -58,11 +58,11 @@ void TAddZonaF::Prefill(const QString& title, const ZoneFields& fields) {
     locality_->setFocus();
 }
 
-ZoneFields TAddZonaF::Fields() const {
+ZoneFields ZoneDialog::Fields() const {
     return {locality_->text().toStdString(), zone_->Entry(), rank_->Entry()};
 }
 
-bool TAddZonaF::Edit(const QString& title, const ZoneFields& fields, SaveFunction save) {
+bool ZoneDialog::Edit(const QString& title, const ZoneFields& fields, SaveFunction save) {
     saveFunction_ = std::move(save);
     Prefill(title, fields);
     const bool stored = exec() == QDialog::Accepted;
@@ -70,7 +70,7 @@ bool TAddZonaF::Edit(const QString& title, const ZoneFields& fields, SaveFunctio
     return stored;
 }
 
-void TAddZonaF::SaveClick() {
+void ZoneDialog::SaveClick() {
     if (!saveFunction_ || saveFunction_(Fields())) accept();
 }
 

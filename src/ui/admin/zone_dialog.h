@@ -23,14 +23,15 @@ struct ZoneFields {
     std::string rank;
 };
 
-class TAddZonaF : public DialogBase {
+// Form name: TAddZonaF
+class ZoneDialog : public DialogBase {
     Q_OBJECT
   public:
     // Stores FIELDS; false (after complaining at the field) keeps the dialog
     // open.
     using SaveFunction = std::function<bool(const ZoneFields&)>;
 
-    explicit TAddZonaF(QWidget* parent = nullptr);
+    explicit ZoneDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally titled TITLE ("Adaugare zona" or "Modificare
     // zona") with FIELDS; true when "&Memoreaza" stored them.

@@ -1,15 +1,16 @@
-#include "ui/cancelled_receipts_screen.h"
+#include "ui/collections/cancelled_receipts_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <exception>
 
-#include "ui/receipt_history_dialog.h"
+#include "ui/collections/receipt_history_dialog.h"
 
 namespace velmora {
 
-TFChitAnul::TFChitAnul(store::Store& store, Messages& messages, QWidget* parent)
+CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& messages,
+                                                 QWidget* parent)
     : QDialog(parent), store_(store), messages_(messages) {
     setObjectName(QStringLiteral("TFChitAnul"));
     setWindowTitle(QString::fromLatin1(kCancelledTitle));
@@ -64,7 +65,7 @@ TFChitAnul::TFChitAnul(store::Store& store, Messages& messages, QWidget* parent)
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TFChitAnul::OpenList() {
+bool CancelledReceiptsScreen::OpenList() {
     try {
         if (!HasCancelledDocuments(store_)) {
             messages_.Show(kCancelledTitle, "Nu exista chitante anulate!", kButtonsOk,
@@ -82,13 +83,13 @@ bool TFChitAnul::OpenList() {
     }
 }
 
-void TFChitAnul::ShowCancelled() {
+void CancelledReceiptsScreen::ShowCancelled() {
     if (!OpenList()) return;
     documents_->setFocus();
     exec();
 }
 
-void TFChitAnul::RefreshLines() {
+void CancelledReceiptsScreen::RefreshLines() {
     try {
         lines_->Refresh();
     } catch (const std::exception& e) {
@@ -96,12 +97,12 @@ void TFChitAnul::RefreshLines() {
     }
 }
 
-void TFChitAnul::ShowError(const std::exception& e) {
+void CancelledReceiptsScreen::ShowError(const std::exception& e) {
     messages_.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The lists' rows are let go when the viewer closes.
-void TFChitAnul::done(int result) {
+void CancelledReceiptsScreen::done(int result) {
     documents_->Clear();
     lines_->Clear();
     QDialog::done(result);

@@ -1,4 +1,4 @@
-// The viewer of cancelled documents (TFChitAnul, panel "Chitante anulate"):
+// The viewer of cancelled documents (CancelledReceiptsScreen, panel "Chitante anulate"):
 // one row per cancelled document, the lines of the chosen one under
 // "  Continut chitanta". A click on a column title orders the list by that
 // column, keeping the chosen document. "&Listeaza" (the printed list of
@@ -15,10 +15,11 @@
 
 namespace velmora {
 
-class TFChitAnul : public QDialog {
+// Form name: TFChitAnul
+class CancelledReceiptsScreen : public QDialog {
     Q_OBJECT
   public:
-    TFChitAnul(store::Store& store, Messages& messages, QWidget* parent = nullptr);
+    CancelledReceiptsScreen(store::Store& store, Messages& messages, QWidget* parent = nullptr);
 
     // "Chitante anulate" of the main menu: "Nu exista chitante anulate!" when
     // there are none, else the viewer, modally.

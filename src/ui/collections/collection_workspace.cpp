@@ -1,4 +1,4 @@
-#include "ui/collection_workspace.h"
+#include "ui/collections/collection_workspace.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/qt_text.h"
 
@@ -17,11 +17,11 @@
 
 #include "collections/receipt_posting.h"
 #include "core/text.h"
-#include "ui/advanced_search.h"
-#include "ui/main_window.h"
-#include "ui/receipt_dialog.h"
-#include "ui/receipt_history_dialog.h"
-#include "ui/receipt_print.h"
+#include "ui/collections/receipt_dialog.h"
+#include "ui/collections/receipt_history_dialog.h"
+#include "ui/collections/receipt_print.h"
+#include "ui/register/advanced_search_dialog.h"
+#include "ui/shell/main_window.h"
 
 namespace velmora {
 namespace {
@@ -92,8 +92,8 @@ std::vector<GridColumn> ColumnsOf(WorkTable table) {
 
 }  // namespace
 
-TGospodarieF::TGospodarieF(AppState& state, const CurrentUser& user, Messages& messages,
-                           QWidget* parent)
+CollectionWorkspace::CollectionWorkspace(AppState& state, const CurrentUser& user,
+                                         Messages& messages, QWidget* parent)
     : QDialog(parent), state_(state), user_(user), messages_(messages) {
     setObjectName(QStringLiteral("TGospodarieF"));
     setWindowTitle(QString::fromLatin1(kWorkspaceCaption));
@@ -111,15 +111,15 @@ TGospodarieF::TGospodarieF(AppState& state, const CurrentUser& user, Messages& m
     resize(1100, 760);
 
     complaint_.Map(kNameListField, numeComboD_);
-    receiptDialog_ = new TChitantaF(state_, user_, messages_, this);
+    receiptDialog_ = new ReceiptDialog(state_, user_, messages_, this);
 }
 
-TGospodarieF::~TGospodarieF() {
+CollectionWorkspace::~CollectionWorkspace() {
     // The grids read the working tables: they go before the tables do.
     for (QueryGrid* grid : grids_) grid->SetSource(nullptr);
 }
 
-QWidget* TGospodarieF::BuildChoosers() {
+QWidget* CollectionWorkspace::BuildChoosers() {
     auto* box = new QGroupBox;
     auto* form = new QFormLayout(box);
     locCombo_ = new QComboBox;
@@ -154,11 +154,11 @@ QWidget* TGospodarieF::BuildChoosers() {
     connect(laData_, &QDateEdit::dateChanged, this, [this] {
         if (changeCounter_ == 0) CalcOm();
     });
-    connect(search_, &QPushButton::clicked, this, &TGospodarieF::AdvancedSearch);
+    connect(search_, &QPushButton::clicked, this, &CollectionWorkspace::AdvancedSearch);
     return box;
 }
 
-QWidget* TGospodarieF::BuildHeader() {
+QWidget* CollectionWorkspace::BuildHeader() {
     auto* box = new QGroupBox(QStringLiteral("Contribuabil"));
     auto* form = new QFormLayout(box);
     numep_ = ValueLabel();
@@ -195,7 +195,7 @@ QWidget* TGospodarieF::BuildHeader() {
     return box;
 }
 
-QueryGrid* TGospodarieF::MakeGrid(WorkTable table) {
+QueryGrid* CollectionWorkspace::MakeGrid(WorkTable table) {
     auto* grid = new QueryGrid;
     grid->setObjectName(QString::fromLatin1(WorkTableName(table)));
     grid->SetColumns(ColumnsOf(table));
@@ -241,7 +241,7 @@ QueryGrid* TGospodarieF::MakeGrid(WorkTable table) {
     return grid;
 }
 
-QWidget* TGospodarieF::BuildGrids() {
+QWidget* CollectionWorkspace::BuildGrids() {
     auto* area = new QWidget;
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -278,7 +278,7 @@ QWidget* TGospodarieF::BuildGrids() {
     return area;
 }
 
-QWidget* TGospodarieF::BuildButtons() {
+QWidget* CollectionWorkspace::BuildButtons() {
     auto* row = new QWidget;
     auto* layout = new QGridLayout(row);
     opereaza_ = new QPushButton(QStringLiteral("&OPEREAZA"));
@@ -306,16 +306,17 @@ QWidget* TGospodarieF::BuildButtons() {
         order[i]->setAutoDefault(false);
         layout->addWidget(order[i], 0, static_cast<int>(i));
     }
-    connect(opereaza_, &QPushButton::clicked, this, &TGospodarieF::ConvexBtn2Click);
-    connect(history_, &QPushButton::clicked, this, &TGospodarieF::HistoryClick);
-    connect(noDebitHistory_, &QPushButton::clicked, this, &TGospodarieF::NoDebitHistoryClick);
+    connect(opereaza_, &QPushButton::clicked, this, &CollectionWorkspace::ConvexBtn2Click);
+    connect(history_, &QPushButton::clicked, this, &CollectionWorkspace::HistoryClick);
+    connect(noDebitHistory_, &QPushButton::clicked, this,
+            &CollectionWorkspace::NoDebitHistoryClick);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
 
 // --- opening and closing ----------------------------------------------------------
 
-bool TGospodarieF::Prepare() {
+bool CollectionWorkspace::Prepare() {
     if (!state_.store) return false;
     ++changeCounter_;
     try {
@@ -340,12 +341,12 @@ bool TGospodarieF::Prepare() {
     return true;
 }
 
-void TGospodarieF::Open() {
+void CollectionWorkspace::Open() {
     if (!Prepare()) return;
     exec();
 }
 
-void TGospodarieF::done(int result) {
+void CollectionWorkspace::done(int result) {
     // Amounts typed and not posted are dropped with the working tables.
     for (QueryGrid* grid : grids_) {
         if (grid->IsEditing()) grid->closePersistentEditor(grid->currentIndex());
@@ -359,7 +360,7 @@ void TGospodarieF::done(int result) {
 
 // --- the choosers --------------------------------------------------------------------
 
-void TGospodarieF::Changed(Sender sender) {
+void CollectionWorkspace::Changed(Sender sender) {
     if (changeCounter_ > 0) {
         ++changeCounter_;
         pendingSender_ = sender;
@@ -382,7 +383,7 @@ void TGospodarieF::Changed(Sender sender) {
     }
 }
 
-void TGospodarieF::Handle(Sender sender) {
+void CollectionWorkspace::Handle(Sender sender) {
     if (!state_.store) return;
     switch (sender) {
         case Sender::Village:
@@ -410,7 +411,7 @@ void TGospodarieF::Handle(Sender sender) {
     CalcOm();
 }
 
-void TGospodarieF::FillTaxpayerLists() {
+void CollectionWorkspace::FillTaxpayerLists() {
     std::vector<QString> names;
     std::vector<QString> rolls;
     names.reserve(taxpayers_.size());
@@ -433,7 +434,7 @@ void TGospodarieF::FillTaxpayerLists() {
     for (const QString& rol : rolls) rolBox_->addItem(rol);
 }
 
-void TGospodarieF::SelectTaxpayer(std::optional<std::size_t> index) {
+void CollectionWorkspace::SelectTaxpayer(std::optional<std::size_t> index) {
     current_ = index;
     const QSignalBlocker blockNames(numeComboD_);
     const QSignalBlocker blockRolls(rolBox_);
@@ -447,12 +448,12 @@ void TGospodarieF::SelectTaxpayer(std::optional<std::size_t> index) {
     ShowTaxpayer();
 }
 
-const Taxpayer* TGospodarieF::currentTaxpayer() const {
+const Taxpayer* CollectionWorkspace::currentTaxpayer() const {
     if (!current_ || *current_ >= taxpayers_.size()) return nullptr;
     return &taxpayers_[*current_];
 }
 
-void TGospodarieF::ShowTaxpayer() {
+void CollectionWorkspace::ShowTaxpayer() {
     const Taxpayer empty;
     const Taxpayer* shown = currentTaxpayer();
     const Taxpayer& t = shown != nullptr ? *shown : empty;
@@ -466,7 +467,7 @@ void TGospodarieF::ShowTaxpayer() {
     scte_->setText(shown != nullptr ? QString::number(t.scte) : QString());
 }
 
-bool TGospodarieF::ChooseVillage(const std::string& village) {
+bool CollectionWorkspace::ChooseVillage(const std::string& village) {
     int index = locCombo_->findText(Q(village));
     if (index < 0) {
         // A village of the households that Sate.lst does not list yet.
@@ -481,7 +482,7 @@ bool TGospodarieF::ChooseVillage(const std::string& village) {
     return true;
 }
 
-bool TGospodarieF::ChooseRol(const std::string& rol) {
+bool CollectionWorkspace::ChooseRol(const std::string& rol) {
     const int index = rolBox_->findText(Q(rol));
     if (index < 0) return false;
     if (rolBox_->currentIndex() == index)
@@ -491,10 +492,10 @@ bool TGospodarieF::ChooseRol(const std::string& rol) {
     return true;
 }
 
-void TGospodarieF::AdvancedSearch() {
+void CollectionWorkspace::AdvancedSearch() {
     if (!state_.store) return;
     if (searchDialog_ == nullptr)
-        searchDialog_ = new TAvansatSearch(*state_.store, messages_, this);
+        searchDialog_ = new AdvancedSearchDialog(*state_.store, messages_, this);
     const std::optional<ChosenTaxpayer> chosen = searchDialog_->Run();
     if (!chosen) return;
     if (ChooseVillage(chosen->satul)) ChooseRol(chosen->rol);
@@ -502,11 +503,11 @@ void TGospodarieF::AdvancedSearch() {
 
 // --- the computation -----------------------------------------------------------------
 
-std::optional<CalendarDate> TGospodarieF::LaData() const {
+std::optional<CalendarDate> CollectionWorkspace::LaData() const {
     return FromQDate(laData_->date());
 }
 
-void TGospodarieF::CalcOm() {
+void CollectionWorkspace::CalcOm() {
     if (!workspace_) return;
     totPlata1_->setText(QStringLiteral("0"));
     try {
@@ -525,7 +526,7 @@ void TGospodarieF::CalcOm() {
     ShowGrids();
 }
 
-void TGospodarieF::ShowGrids() {
+void CollectionWorkspace::ShowGrids() {
     for (WorkTable table : kTables) {
         QueryGrid* grid = grids_[static_cast<std::size_t>(table)];
         const bool hadCurrent = grid->currentIndex().isValid();
@@ -545,11 +546,11 @@ void TGospodarieF::ShowGrids() {
     UpdatePaid();
 }
 
-void TGospodarieF::UpdatePaid() {
+void CollectionWorkspace::UpdatePaid() {
     totalAchitatL_->setText(QString::number(workspace_ ? workspace_->TotalPaid() : 0));
 }
 
-void TGospodarieF::TogglePaid(WorkTable table, int row) {
+void CollectionWorkspace::TogglePaid(WorkTable table, int row) {
     if (!workspace_) return;
     QueryGrid* grid = grids_[static_cast<std::size_t>(table)];
     const store::Value id = grid->gridModel()->Id(row);
@@ -564,7 +565,7 @@ void TGospodarieF::TogglePaid(WorkTable table, int row) {
     UpdatePaid();
 }
 
-bool TGospodarieF::PostPendingEdits() {
+bool CollectionWorkspace::PostPendingEdits() {
     bool posted = true;
     for (QueryGrid* grid : grids_) posted = grid->PostPendingEdit() && posted;
     return posted;
@@ -572,7 +573,7 @@ bool TGospodarieF::PostPendingEdits() {
 
 // --- posting ---------------------------------------------------------------------------
 
-void TGospodarieF::ConvexBtn2Click() {
+void CollectionWorkspace::ConvexBtn2Click() {
     if (!workspace_ || !state_.store) return;
     if (!PostPendingEdits()) return;
     const Taxpayer* t = currentTaxpayer();
@@ -618,26 +619,26 @@ void TGospodarieF::ConvexBtn2Click() {
 
 // --- the histories ---------------------------------------------------------------------
 
-void TGospodarieF::HistoryClick() {
+void CollectionWorkspace::HistoryClick() {
     const Taxpayer* t = currentTaxpayer();
     if (t == nullptr) {
         complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
         return;
     }
     if (historyDialog_ == nullptr)
-        historyDialog_ = new TFIstoricChit(state_, user_, messages_, this);
+        historyDialog_ = new ReceiptHistoryDialog(state_, user_, messages_, this);
     const std::string title = numeComboD_->currentText().toStdString() + kHistoryTitleSuffix;
     if (historyDialog_->Run(title, t->idgos, user_.role != Role::Casier)) CalcOm();
 }
 
-void TGospodarieF::NoDebitHistoryClick() {
+void CollectionWorkspace::NoDebitHistoryClick() {
     if (historyDialog_ == nullptr)
-        historyDialog_ = new TFIstoricChit(state_, user_, messages_, this);
+        historyDialog_ = new ReceiptHistoryDialog(state_, user_, messages_, this);
     if (historyDialog_->Run(kNoDebitHistoryTitle, std::nullopt, user_.role != Role::Casier))
         CalcOm();
 }
 
-void TGospodarieF::ShowError(const std::exception& error) {
+void CollectionWorkspace::ShowError(const std::exception& error) {
     messages_.Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 

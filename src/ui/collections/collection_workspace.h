@@ -1,4 +1,4 @@
-// The collection workspace (TGospodarieF, "Operatiuni"): the cashier picks a
+// The collection workspace (CollectionWorkspace, "Operatiuni"): the cashier picks a
 // village, a taxpayer (by name or by roll number, the two lists kept in
 // step) and the calculation date, sees the three grids of what the taxpayer
 // owes on that date (" IMPOZITE", " TAXE / AMENZI", " DEBITE IN TIMPUL
@@ -28,15 +28,15 @@
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "core/users.h"
-#include "ui/balloon.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/query_grid.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
-class TAvansatSearch;
-class TChitantaF;
-class TFIstoricChit;
+class AdvancedSearchDialog;
+class ReceiptDialog;
+class ReceiptHistoryDialog;
 
 inline constexpr const char* kWorkspaceCaption = "Operatiuni";
 inline constexpr const char* kSearchHint = "Cautare avansata.";
@@ -47,16 +47,17 @@ inline constexpr const char* kNoDebitHistoryTitle = "FARA DEBIT - Istoric chitan
 inline constexpr const char* kNameListField = "NumeComboD";
 inline constexpr const char* kAmountRefused = "Suma incorecta!";
 
-class TGospodarieF : public QDialog {
+// Form name: TGospodarieF
+class CollectionWorkspace : public QDialog {
     Q_OBJECT
   public:
     // Prints the receipt IDCHIT (the receipt printing of the program, or a
     // stand-in in tests).
     using ReceiptPrinter = std::function<void(std::int64_t idchit)>;
 
-    TGospodarieF(AppState& state, const CurrentUser& user, Messages& messages,
-                 QWidget* parent = nullptr);
-    ~TGospodarieF() override;
+    CollectionWorkspace(AppState& state, const CurrentUser& user, Messages& messages,
+                        QWidget* parent = nullptr);
+    ~CollectionWorkspace() override;
 
     // Main menu "Incasari": prepares the screen on the first village and its
     // first taxpayer and shows it modally.
@@ -112,8 +113,8 @@ class TGospodarieF : public QDialog {
     // "Adauga ta&xa", "FARA DEBIT", "&Detalii debite", "Detalii auto",
     // "Pagina de &ROL".
     const std::vector<QPushButton*>& laterButtons() const { return later_; }
-    TChitantaF* receiptDialog() const { return receiptDialog_; }
-    TAvansatSearch* searchDialog() const { return searchDialog_; }
+    ReceiptDialog* receiptDialog() const { return receiptDialog_; }
+    AdvancedSearchDialog* searchDialog() const { return searchDialog_; }
     // How many times the workspace was computed (for the tests of the
     // change counter).
     int computeCount() const { return computeCount_; }
@@ -174,9 +175,9 @@ class TGospodarieF : public QDialog {
     QPushButton* noDebitHistory_ = nullptr;
     QPushButton* close_ = nullptr;
     std::vector<QPushButton*> later_;
-    TChitantaF* receiptDialog_ = nullptr;
-    TAvansatSearch* searchDialog_ = nullptr;
-    TFIstoricChit* historyDialog_ = nullptr;
+    ReceiptDialog* receiptDialog_ = nullptr;
+    AdvancedSearchDialog* searchDialog_ = nullptr;
+    ReceiptHistoryDialog* historyDialog_ = nullptr;
 };
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "ui/line_editor.h"
+#include "ui/collections/line_editor.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -27,7 +27,7 @@ std::int64_t* Component(DocumentLine& line, const std::string& field) {
 
 }  // namespace
 
-TFModificare::TFModificare(Messages& messages, QWidget* parent)
+LineEditor::LineEditor(Messages& messages, QWidget* parent)
     : DialogBase(parent), messages_(messages) {
     setObjectName(QStringLiteral("TFModificare"));
     setWindowTitle(QString::fromLatin1(kLineEditorTitle));
@@ -67,14 +67,14 @@ TFModificare::TFModificare(Messages& messages, QWidget* parent)
     layout->addLayout(buttons.row);
     resize(820, 300);
 
-    connect(save_, &QPushButton::clicked, this, &TFModificare::Memoreaza);
+    connect(save_, &QPushButton::clicked, this, &LineEditor::Memoreaza);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QueryGrid::editRefused, this, [this](const QString& message) {
         messages_.Show(kLineEditorTitle, message.toStdString(), kButtonsOk, MessageKind::Atentie);
     });
 }
 
-store::ResultSet TFModificare::Rows() const {
+store::ResultSet LineEditor::Rows() const {
     store::ResultSet rows;
     rows.columns = {"LINIE",   "GRUPA",  "DENUM", "RESTANTA", "MAJOREST",
                     "DEPOZIT", "CURENT", "MAJOR", "REDUCERE", "TOTAL"};
@@ -86,8 +86,8 @@ store::ResultSet TFModificare::Rows() const {
     return rows;
 }
 
-store::Value TFModificare::Edit(const store::Value& id, const std::string& field,
-                                const std::string& text) {
+store::Value LineEditor::Edit(const store::Value& id, const std::string& field,
+                              const std::string& text) {
     const std::int64_t row = store::ToInt(id);
     if (row < 0 || static_cast<std::size_t>(row) >= lines_.size())
         throw std::out_of_range("no such line");
@@ -108,7 +108,7 @@ store::Value TFModificare::Edit(const store::Value& id, const std::string& field
     return value;
 }
 
-void TFModificare::Prepare(PostingDraft& draft, const std::string& group) {
+void LineEditor::Prepare(PostingDraft& draft, const std::string& group) {
     draft_ = &draft;
     indexes_ = LinesOfGroup(draft, group);
     lines_.clear();
@@ -120,14 +120,14 @@ void TFModificare::Prepare(PostingDraft& draft, const std::string& group) {
     grid_->setFocus();
 }
 
-bool TFModificare::Run(PostingDraft& draft, const std::string& group) {
+bool LineEditor::Run(PostingDraft& draft, const std::string& group) {
     Prepare(draft, group);
     const bool stored = exec() == QDialog::Accepted;
     draft_ = nullptr;
     return stored;
 }
 
-void TFModificare::Memoreaza() {
+void LineEditor::Memoreaza() {
     if (draft_ == nullptr || !save_->isEnabled()) return;
     if (!grid_->PostPendingEdit()) return;
     for (const DocumentLine& line : lines_) {

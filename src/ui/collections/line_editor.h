@@ -1,4 +1,4 @@
-// The line editor "Detalii / Modificari" (TFModificare) of the "Operare"
+// The line editor "Detalii / Modificari" (LineEditor) of the "Operare"
 // dialog: the document lines of one tax group with their components
 // editable ("Ramasita", "Majorari", "Sold", "Curente", "Majorari",
 // "Reducere"). "&Memoreaza" is enabled after an edit and keeps the edit only
@@ -19,10 +19,11 @@
 
 namespace velmora {
 
-class TFModificare : public DialogBase {
+// Form name: TFModificare
+class LineEditor : public DialogBase {
     Q_OBJECT
   public:
-    explicit TFModificare(Messages& messages, QWidget* parent = nullptr);
+    explicit LineEditor(Messages& messages, QWidget* parent = nullptr);
 
     // Shows the lines of GROUP in DRAFT modally; true when edited lines were
     // stored back into DRAFT.

@@ -1,4 +1,4 @@
-#include "ui/receipt_correction_dialog.h"
+#include "ui/collections/receipt_correction_dialog.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -7,7 +7,8 @@
 
 namespace velmora {
 
-TFModiChit::TFModiChit(QWidget* parent) : DialogBase(parent), complaint_(this) {
+ReceiptCorrectionDialog::ReceiptCorrectionDialog(QWidget* parent)
+    : DialogBase(parent), complaint_(this) {
     setObjectName(QStringLiteral("TFModiChit"));
     setWindowTitle(QStringLiteral("Modificare"));
     setModal(true);
@@ -34,10 +35,10 @@ TFModiChit::TFModiChit(QWidget* parent) : DialogBase(parent), complaint_(this) {
     layout->addLayout(buttons);
 
     SetInputs({date_, series_, number_}, modifica_);
-    connect(modifica_, &QPushButton::clicked, this, &TFModiChit::ModificaClick);
+    connect(modifica_, &QPushButton::clicked, this, &ReceiptCorrectionDialog::ModificaClick);
 }
 
-void TFModiChit::Prepare(const DocumentHeading& heading) {
+void ReceiptCorrectionDialog::Prepare(const DocumentHeading& heading) {
     if (heading.date) {
         const auto& d = *heading.date;
         date_->setDate(QDate(static_cast<int>(d.year()), static_cast<int>(unsigned(d.month())),
@@ -49,14 +50,14 @@ void TFModiChit::Prepare(const DocumentHeading& heading) {
     number_->setText(QString::number(heading.nr));
 }
 
-std::optional<CorrectionInput> TFModiChit::Ask(const DocumentHeading& heading) {
+std::optional<CorrectionInput> ReceiptCorrectionDialog::Ask(const DocumentHeading& heading) {
     Prepare(heading);
     date_->setFocus();
     if (exec() != QDialog::Accepted) return std::nullopt;
     return Gathered();
 }
 
-CorrectionInput TFModiChit::Gathered() const {
+CorrectionInput ReceiptCorrectionDialog::Gathered() const {
     const QDate d = date_->date();
     CorrectionInput input;
     input.date = std::chrono::year_month_day{std::chrono::year(d.year()),
@@ -67,7 +68,7 @@ CorrectionInput TFModiChit::Gathered() const {
     return input;
 }
 
-void TFModiChit::ModificaClick() {
+void ReceiptCorrectionDialog::ModificaClick() {
     const CorrectionNumber number = ParseCorrectionNumber(number_->text().toStdString());
     if (number.refusal) {
         complaint_.Complain(number.refusal->field, number.refusal->text);

@@ -1,4 +1,4 @@
-// The correction dialog of a posted document (TFModiChit, "Modificare"): the
+// The correction dialog of a posted document (ReceiptCorrectionDialog, "Modificare"): the
 // document's date ("Din data de"), series ("Seria", upper case) and number
 // ("Numarul"). "Modifica" (also Enter in the number) accepts only a number
 // above 0 and closes the dialog; Esc closes it without change.
@@ -11,10 +11,10 @@
 #include <string>
 
 #include "collections/receipt_history.h"
-#include "ui/balloon.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/upper_edit.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
@@ -29,10 +29,11 @@ struct CorrectionInput {
     std::string number;
 };
 
-class TFModiChit : public DialogBase {
+// Form name: TFModiChit
+class ReceiptCorrectionDialog : public DialogBase {
     Q_OBJECT
   public:
-    explicit TFModiChit(QWidget* parent = nullptr);
+    explicit ReceiptCorrectionDialog(QWidget* parent = nullptr);
 
     // Shows HEADING's values modally; the accepted values, or nothing when
     // the clerk gave up.

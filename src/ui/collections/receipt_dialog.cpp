@@ -1,4 +1,4 @@
-#include "ui/receipt_dialog.h"
+#include "ui/collections/receipt_dialog.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/qt_text.h"
 
@@ -11,9 +11,9 @@
 #include <chrono>
 #include <exception>
 
-#include "ui/classification_screen.h"
+#include "ui/admin/classification_screen.h"
+#include "ui/collections/line_editor.h"
 #include "ui/components/upper_edit.h"
-#include "ui/line_editor.h"
 
 namespace velmora {
 namespace {
@@ -33,8 +33,8 @@ inline constexpr const char* kDialogCaption = "Operare";
 
 }  // namespace
 
-TChitantaF::TChitantaF(AppState& state, const CurrentUser& user, Messages& messages,
-                       QWidget* parent)
+ReceiptDialog::ReceiptDialog(AppState& state, const CurrentUser& user, Messages& messages,
+                             QWidget* parent)
     : DialogBase(parent), state_(state), user_(user), messages_(messages) {
     setObjectName(QStringLiteral("TChitantaF"));
     setWindowTitle(QString::fromLatin1(kDialogCaption));
@@ -122,21 +122,21 @@ TChitantaF::TChitantaF(AppState& state, const CurrentUser& user, Messages& messa
     layout->addLayout(buttons);
     resize(980, 520);
 
-    lineEditor_ = new TFModificare(messages_, this);
+    lineEditor_ = new LineEditor(messages_, this);
     complaint_.Map("Grid", grid_);
     complaint_.Map("NumarC", numarC_);
     complaint_.Map("PlatitorE", platitorE_);
 
     SetInputs({tipDoc_, numarC_, dinData_, platitorE_}, opereaza_);
     connect(tipDoc_, &QComboBox::currentIndexChanged, this, [this] { KindChanged(); });
-    connect(opereaza_, &QPushButton::clicked, this, &TChitantaF::Opereaza);
-    connect(coduri_, &QPushButton::clicked, this, &TChitantaF::CoduriClick);
-    connect(detalii_, &QPushButton::clicked, this, &TChitantaF::DetaliiClick);
-    connect(grid_, &QueryGrid::rowActivated, this, &TChitantaF::DetaliiClick);
+    connect(opereaza_, &QPushButton::clicked, this, &ReceiptDialog::Opereaza);
+    connect(coduri_, &QPushButton::clicked, this, &ReceiptDialog::CoduriClick);
+    connect(detalii_, &QPushButton::clicked, this, &ReceiptDialog::DetaliiClick);
+    connect(grid_, &QueryGrid::rowActivated, this, &ReceiptDialog::DetaliiClick);
     connect(renunt_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-store::ResultSet TChitantaF::Rows() const {
+store::ResultSet ReceiptDialog::Rows() const {
     store::ResultSet rows;
     rows.columns = {"LINIE",    "CREANTA", "GRUPA",  "DENUM", "DOCJUS",   "CODCLAS", "RESTANTA",
                     "MAJOREST", "DEPOZIT", "CURENT", "MAJOR", "REDUCERE", "TOTAL"};
@@ -152,7 +152,7 @@ store::ResultSet TChitantaF::Rows() const {
     return rows;
 }
 
-void TChitantaF::Prepare(PostingDraft& draft) {
+void ReceiptDialog::Prepare(PostingDraft& draft) {
     draft_ = &draft;
     confirmation_.reset();
     const Taxpayer& t = draft.taxpayer;
@@ -180,14 +180,14 @@ void TChitantaF::Prepare(PostingDraft& draft) {
         numarC_->setFocus();
 }
 
-std::optional<PostingConfirmation> TChitantaF::Run(PostingDraft& draft) {
+std::optional<PostingConfirmation> ReceiptDialog::Run(PostingDraft& draft) {
     Prepare(draft);
     exec();
     draft_ = nullptr;
     return confirmation_;
 }
 
-void TChitantaF::KindChanged() {
+void ReceiptDialog::KindChanged() {
     if (draft_ == nullptr) return;
     const bool receipt = tipDoc_->currentText() == QString::fromLatin1(kReceiptChoice) &&
                          draft_->kind == DocumentKind::Receipt;
@@ -204,7 +204,7 @@ void TChitantaF::KindChanged() {
     }
 }
 
-void TChitantaF::Opereaza() {
+void ReceiptDialog::Opereaza() {
     if (draft_ == nullptr) return;
     PostingConfirmation confirmation;
     confirmation.date = FromQDate(dinData_->date());
@@ -230,7 +230,7 @@ void TChitantaF::Opereaza() {
     accept();
 }
 
-void TChitantaF::ShowRefusal(const PostingRefusal& refusal) {
+void ReceiptDialog::ShowRefusal(const PostingRefusal& refusal) {
     // The closed year is a message; the other refusals point at their field.
     if (refusal.field == "DinData") {
         messages_.Show(refusal.title, refusal.text, kButtonsOk, MessageKind::Atentie);
@@ -239,10 +239,10 @@ void TChitantaF::ShowRefusal(const PostingRefusal& refusal) {
     complaint_.Complain(refusal.field, refusal.text);
 }
 
-void TChitantaF::CoduriClick() {
+void ReceiptDialog::CoduriClick() {
     if (draft_ == nullptr || !state_.store) return;
     if (codesScreen_ == nullptr)
-        codesScreen_ = new TFClasificare(*state_.store, user_, messages_, this);
+        codesScreen_ = new ClassificationScreen(*state_.store, user_, messages_, this);
     codesScreen_->ShowClassificationCodes();
     try {
         RefillClassificationCodes(*state_.store, *draft_);
@@ -252,7 +252,7 @@ void TChitantaF::CoduriClick() {
     }
 }
 
-void TChitantaF::DetaliiClick() {
+void ReceiptDialog::DetaliiClick() {
     if (draft_ == nullptr || !state_.store) return;
     const int row = grid_->currentIndex().row();
     const std::size_t line = row < 0 ? draft_->lines.size() : static_cast<std::size_t>(row);
@@ -269,7 +269,7 @@ void TChitantaF::DetaliiClick() {
     if (lineEditor_->Run(*draft_, draft_->lines[line].grupa)) grid_->Refresh();
 }
 
-void TChitantaF::ShowError(const std::exception& error) {
+void ReceiptDialog::ShowError(const std::exception& error) {
     messages_.Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 

@@ -1,4 +1,4 @@
-// The dialog "Operare" (TChitantaF): the grouped document lines of a posting
+// The dialog "Operare" (ReceiptDialog): the grouped document lines of a posting
 // with their components, the receipt series and number (or the number to
 // type for the other kinds), the total, the taxpayer, the document date, the
 // payer and the document type. "&OPEREAZA" runs the posting's checks and
@@ -18,23 +18,24 @@
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "core/users.h"
-#include "ui/balloon.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/query_grid.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
-class TFClasificare;
-class TFModificare;
+class ClassificationScreen;
+class LineEditor;
 
 inline constexpr const char* kNothingToModify = "Nu aveti ce modifica!";
 
-class TChitantaF : public DialogBase {
+// Form name: TChitantaF
+class ReceiptDialog : public DialogBase {
     Q_OBJECT
   public:
-    TChitantaF(AppState& state, const CurrentUser& user, Messages& messages,
-               QWidget* parent = nullptr);
+    ReceiptDialog(AppState& state, const CurrentUser& user, Messages& messages,
+                  QWidget* parent = nullptr);
 
     // Shows DRAFT modally. Its lines may change while the dialog is open
     // (classification codes, the line editor). The confirmation when
@@ -68,8 +69,8 @@ class TChitantaF : public DialogBase {
     QPushButton* codesButton() const { return coduri_; }
     QPushButton* detailsButton() const { return detalii_; }
     QPushButton* cancelButton() const { return renunt_; }
-    TFModificare* lineEditor() const { return lineEditor_; }
-    TFClasificare* codesScreen() const { return codesScreen_; }
+    LineEditor* lineEditor() const { return lineEditor_; }
+    ClassificationScreen* codesScreen() const { return codesScreen_; }
 
   private:
     store::ResultSet Rows() const;
@@ -100,8 +101,8 @@ class TChitantaF : public DialogBase {
     QPushButton* coduri_ = nullptr;
     QPushButton* detalii_ = nullptr;
     QPushButton* renunt_ = nullptr;
-    TFModificare* lineEditor_ = nullptr;
-    TFClasificare* codesScreen_ = nullptr;
+    LineEditor* lineEditor_ = nullptr;
+    ClassificationScreen* codesScreen_ = nullptr;
 };
 
 }  // namespace velmora

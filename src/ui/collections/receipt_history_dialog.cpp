@@ -1,4 +1,4 @@
-#include "ui/receipt_history_dialog.h"
+#include "ui/collections/receipt_history_dialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "ui/progress_dialog.h"
-#include "ui/receipt_correction_dialog.h"
-#include "ui/receipt_print.h"
+#include "ui/collections/receipt_correction_dialog.h"
+#include "ui/collections/receipt_print.h"
+#include "ui/shell/progress_dialog.h"
 
 namespace velmora {
 namespace {
@@ -92,8 +92,8 @@ QWidget* BuildDocumentLinesPanel(QueryGrid* grid, QWidget* parent) {
     return panel;
 }
 
-TFIstoricChit::TFIstoricChit(AppState& state, const CurrentUser& user, Messages& messages,
-                             QWidget* parent)
+ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& user,
+                                           Messages& messages, QWidget* parent)
     : QDialog(parent), state_(state), user_(user), messages_(messages) {
     setObjectName(QStringLiteral("TFIstoricChit"));
     setWindowTitle(QStringLiteral("Istoric chitante"));
@@ -142,21 +142,21 @@ TFIstoricChit::TFIstoricChit(AppState& state, const CurrentUser& user, Messages&
     layout->addLayout(buttons);
     resize(820, 560);
 
-    correction_ = new TFModiChit(this);
-    progress_ = new TContor(this);
+    correction_ = new ReceiptCorrectionDialog(this);
+    progress_ = new ProgressDialog(this);
     progress_->SetOwner(this);
 
     connect(documents_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { RefreshLines(); });
-    connect(listeaza_, &QPushButton::clicked, this, &TFIstoricChit::ListeazaClick);
-    connect(modifica_, &QPushButton::clicked, this, &TFIstoricChit::ModificaClick);
-    connect(anuleaza_, &QPushButton::clicked, this, &TFIstoricChit::AnuleazaClick);
+    connect(listeaza_, &QPushButton::clicked, this, &ReceiptHistoryDialog::ListeazaClick);
+    connect(modifica_, &QPushButton::clicked, this, &ReceiptHistoryDialog::ModificaClick);
+    connect(anuleaza_, &QPushButton::clicked, this, &ReceiptHistoryDialog::AnuleazaClick);
 }
 
-TFIstoricChit::~TFIstoricChit() = default;
+ReceiptHistoryDialog::~ReceiptHistoryDialog() = default;
 
-bool TFIstoricChit::Prepare(const std::string& title, std::optional<std::int64_t> idgos,
-                            bool correctionAllowed) {
+bool ReceiptHistoryDialog::Prepare(const std::string& title, std::optional<std::int64_t> idgos,
+                                   bool correctionAllowed) {
     heading_->setText(QString::fromStdString(title));
     scope_ = idgos;
     correctionAllowed_ = correctionAllowed;
@@ -172,26 +172,26 @@ bool TFIstoricChit::Prepare(const std::string& title, std::optional<std::int64_t
     }
 }
 
-bool TFIstoricChit::Run(const std::string& title, std::optional<std::int64_t> idgos,
-                        bool correctionAllowed) {
+bool ReceiptHistoryDialog::Run(const std::string& title, std::optional<std::int64_t> idgos,
+                               bool correctionAllowed) {
     if (!Prepare(title, idgos, correctionAllowed)) return false;
     documents_->setFocus();
     exec();
     return changed_;
 }
 
-std::optional<std::int64_t> TFIstoricChit::CurrentDocument() const {
+std::optional<std::int64_t> ReceiptHistoryDialog::CurrentDocument() const {
     const store::Value id = documents_->CurrentId();
     if (store::IsNull(id)) return std::nullopt;
     return store::ToInt(id);
 }
 
-void TFIstoricChit::RefreshDocuments() {
+void ReceiptHistoryDialog::RefreshDocuments() {
     documents_->Refresh();
     RefreshLines();
 }
 
-void TFIstoricChit::RefreshLines() {
+void ReceiptHistoryDialog::RefreshLines() {
     try {
         lines_->Refresh();
     } catch (const std::exception& e) {
@@ -199,7 +199,7 @@ void TFIstoricChit::RefreshLines() {
     }
 }
 
-void TFIstoricChit::ListeazaClick() {
+void ReceiptHistoryDialog::ListeazaClick() {
     const std::optional<std::int64_t> idchit = CurrentDocument();
     if (!idchit) {
         messages_.Show("Listare chitanta", "Nu aveti ce lista!", kButtonsOk, MessageKind::Atentie);
@@ -208,7 +208,7 @@ void TFIstoricChit::ListeazaClick() {
     PrintReceipt(state_, *idchit, messages_, this);
 }
 
-void TFIstoricChit::ModificaClick() {
+void ReceiptHistoryDialog::ModificaClick() {
     if (!correctionAllowed_) {
         complaint_.Complain(kHistoryCorrectField, "Nu aveti voie aici!");
         return;
@@ -235,7 +235,7 @@ void TFIstoricChit::ModificaClick() {
     }
 }
 
-void TFIstoricChit::AnuleazaClick() {
+void ReceiptHistoryDialog::AnuleazaClick() {
     anuleaza_->setEnabled(false);
     try {
         const DeleteOutcome outcome =
@@ -251,12 +251,12 @@ void TFIstoricChit::AnuleazaClick() {
     anuleaza_->setEnabled(true);
 }
 
-void TFIstoricChit::ShowError(const std::exception& e) {
+void ReceiptHistoryDialog::ShowError(const std::exception& e) {
     messages_.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The lists' rows are let go when the dialog closes.
-void TFIstoricChit::done(int result) {
+void ReceiptHistoryDialog::done(int result) {
     documents_->Clear();
     lines_->Clear();
     QDialog::done(result);

@@ -1,4 +1,4 @@
-// The receipt history (TFIstoricChit): the documents of one taxpayer (or of
+// The receipt history (ReceiptHistoryDialog): the documents of one taxpayer (or of
 // the documents without taxpayer) under "  Chitante taiate", the lines of the
 // chosen document under "  Continut chitanta", and the buttons to reprint
 // ("Listeaza"), correct ("Modifica") and cancel ("Anuleaza") it. The rules
@@ -16,24 +16,25 @@
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "core/users.h"
-#include "ui/balloon.h"
 #include "ui/components/query_grid.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
-class TContor;
-class TFModiChit;
+class ProgressDialog;
+class ReceiptCorrectionDialog;
 
 // The columns of the lines of a document, with the bands "RESTANTE" and
 // "CURENTE" over them; shared with the viewer of cancelled documents.
 QWidget* BuildDocumentLinesPanel(QueryGrid* grid, QWidget* parent);
 
-class TFIstoricChit : public QDialog {
+// Form name: TFIstoricChit
+class ReceiptHistoryDialog : public QDialog {
     Q_OBJECT
   public:
-    TFIstoricChit(velmora::AppState& state, const velmora::CurrentUser& user,
-                  velmora::Messages& messages, QWidget* parent);
-    ~TFIstoricChit() override;
+    ReceiptHistoryDialog(velmora::AppState& state, const velmora::CurrentUser& user,
+                         velmora::Messages& messages, QWidget* parent);
+    ~ReceiptHistoryDialog() override;
 
     // Shows the documents of IDGOS (none: the documents without taxpayer)
     // under TITLE, modally. "Modifica" corrects only when CORRECTIONALLOWED.
@@ -59,7 +60,7 @@ class TFIstoricChit : public QDialog {
     QPushButton* listeazaButton() const { return listeaza_; }
     QPushButton* modificaButton() const { return modifica_; }
     QPushButton* anuleazaButton() const { return anuleaza_; }
-    TFModiChit* correctionDialog() const { return correction_; }
+    ReceiptCorrectionDialog* correctionDialog() const { return correction_; }
 
   protected:
     void done(int result) override;
@@ -86,8 +87,8 @@ class TFIstoricChit : public QDialog {
     QPushButton* listeaza_ = nullptr;
     QPushButton* modifica_ = nullptr;
     QPushButton* anuleaza_ = nullptr;
-    TFModiChit* correction_ = nullptr;
-    TContor* progress_ = nullptr;
+    ReceiptCorrectionDialog* correction_ = nullptr;
+    ProgressDialog* progress_ = nullptr;
 };
 
 }  // namespace velmora

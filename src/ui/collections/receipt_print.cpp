@@ -1,4 +1,4 @@
-#include "ui/receipt_print.h"
+#include "ui/collections/receipt_print.h"
 
 #include <exception>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ui/advanced_search.h"
+#include "ui/register/advanced_search_dialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@ inline constexpr const char* kSearchHeading = "Cautare Contribuabil";
 
 }  // namespace
 
-TAvansatSearch::TAvansatSearch(store::Store& store, Messages& messages, QWidget* parent)
+AdvancedSearchDialog::AdvancedSearchDialog(store::Store& store, Messages& messages, QWidget* parent)
     : DialogBase(parent), store_(store), messages_(messages) {
     setObjectName(QStringLiteral("TAvansatSearch"));
     setWindowTitle(QString::fromLatin1(kSearchCaption));
@@ -75,17 +75,17 @@ TAvansatSearch::TAvansatSearch(store::Store& store, Messages& messages, QWidget*
     connect(locality_, &QComboBox::currentIndexChanged, this, [this] { InputChanged(); });
     for (QLineEdit* edit : {name_, cnp_, rol_})
         connect(edit, &QLineEdit::textChanged, this, [this] { InputChanged(); });
-    connect(grid_, &QueryGrid::rowActivated, this, &TAvansatSearch::Choose);
-    connect(choose_, &QPushButton::clicked, this, &TAvansatSearch::Choose);
+    connect(grid_, &QueryGrid::rowActivated, this, &AdvancedSearchDialog::Choose);
+    connect(choose_, &QPushButton::clicked, this, &AdvancedSearchDialog::Choose);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TaxpayerSearchFilter TAvansatSearch::Filter() const {
+TaxpayerSearchFilter AdvancedSearchDialog::Filter() const {
     return {locality_->Entry(), name_->text().toStdString(), cnp_->text().toStdString(),
             rol_->text().toStdString()};
 }
 
-void TAvansatSearch::Prepare() {
+void AdvancedSearchDialog::Prepare() {
     chosen_.reset();
     ++rebuilding_;
     {
@@ -108,13 +108,13 @@ void TAvansatSearch::Prepare() {
     locality_->setFocus();
 }
 
-std::optional<ChosenTaxpayer> TAvansatSearch::Run() {
+std::optional<ChosenTaxpayer> AdvancedSearchDialog::Run() {
     Prepare();
     if (exec() != QDialog::Accepted) return std::nullopt;
     return chosen_;
 }
 
-void TAvansatSearch::InputChanged() {
+void AdvancedSearchDialog::InputChanged() {
     // A change that arrives while the list reopens asks for one more rebuild.
     if (rebuilding_ > 0) {
         ++rebuilding_;
@@ -123,7 +123,7 @@ void TAvansatSearch::InputChanged() {
     Reopen();
 }
 
-void TAvansatSearch::Reopen() {
+void AdvancedSearchDialog::Reopen() {
     bool again = true;
     while (again) {
         rebuilding_ = 1;
@@ -140,7 +140,7 @@ void TAvansatSearch::Reopen() {
     }
 }
 
-void TAvansatSearch::Choose() {
+void AdvancedSearchDialog::Choose() {
     if (grid_->RowCount() == 0 || !grid_->currentIndex().isValid()) {
         messages_.Show(kSearchCaption, kNothingChosen, kButtonsOk, MessageKind::Atentie);
         return;

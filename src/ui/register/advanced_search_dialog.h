@@ -1,4 +1,4 @@
-// The taxpayer search "Cautare Avansata" (TAvansatSearch) that the
+// The taxpayer search "Cautare Avansata" (AdvancedSearchDialog) that the
 // collection workspace opens: a locality chooser, the name, personal code and
 // roll number inputs, and the list of the households that match, rebuilt on
 // every change of an input and positioned on its last row. A click on a
@@ -20,10 +20,11 @@
 
 namespace velmora {
 
-class TAvansatSearch : public DialogBase {
+// Form name: TAvansatSearch
+class AdvancedSearchDialog : public DialogBase {
     Q_OBJECT
   public:
-    TAvansatSearch(store::Store& store, Messages& messages, QWidget* parent = nullptr);
+    AdvancedSearchDialog(store::Store& store, Messages& messages, QWidget* parent = nullptr);
 
     // Empties the inputs, fills the locality list, lists every household and
     // shows the dialog modally. The chosen taxpayer, or nothing when the

@@ -1,4 +1,4 @@
-#include "ui/declaration_pages.h"
+#include "ui/register/declaration_pages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,9 +15,9 @@
 
 #include "register/households.h"
 #include "register/page_fields.h"
-#include "ui/balloon.h"
 #include "ui/components/number_edit.h"
-#include "ui/page_widgets.h"
+#include "ui/register/page_widgets.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 namespace {

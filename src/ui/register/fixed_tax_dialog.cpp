@@ -1,4 +1,4 @@
-#include "ui/fixed_tax_dialog.h"
+#include "ui/register/fixed_tax_dialog.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,7 +18,7 @@ constexpr int kNumberDecimals = 2;
 
 }  // namespace
 
-TFAddTaxaFixa::TFAddTaxaFixa(QWidget* parent) : DialogBase(parent) {
+FixedTaxDialog::FixedTaxDialog(QWidget* parent) : DialogBase(parent) {
     setObjectName(QStringLiteral("TFAddTaxaFixa"));
     setWindowTitle(QStringLiteral("Taxe cu valoare fixa"));
     setModal(true);
@@ -55,7 +55,7 @@ TFAddTaxaFixa::TFAddTaxaFixa(QWidget* parent) : DialogBase(parent) {
     SetInputs({tax_, number_}, add_);
 }
 
-void TFAddTaxaFixa::Prepare(FixedTaxMode mode, const std::vector<std::string>& taxes) {
+void FixedTaxDialog::Prepare(FixedTaxMode mode, const std::vector<std::string>& taxes) {
     const bool quantity = mode == FixedTaxMode::Quantity;
     setWindowTitle(quantity ? QStringLiteral("Alte taxe") : QStringLiteral("Adauga taxa la toti"));
     heading_->setText(quantity ? QStringLiteral("Stabilire cantitate")
@@ -68,14 +68,14 @@ void TFAddTaxaFixa::Prepare(FixedTaxMode mode, const std::vector<std::string>& t
     tax_->setFocus();
 }
 
-std::optional<FixedTaxChoice> TFAddTaxaFixa::Ask(FixedTaxMode mode,
-                                                 const std::vector<std::string>& taxes) {
+std::optional<FixedTaxChoice> FixedTaxDialog::Ask(FixedTaxMode mode,
+                                                  const std::vector<std::string>& taxes) {
     Prepare(mode, taxes);
     if (exec() != QDialog::Accepted || tax_->currentIndex() < 0) return std::nullopt;
     return Choice();
 }
 
-FixedTaxChoice TFAddTaxaFixa::Choice() const {
+FixedTaxChoice FixedTaxDialog::Choice() const {
     FixedTaxChoice choice;
     choice.tax = tax_->currentText().toStdString();
     choice.index = static_cast<std::size_t>(std::max(0, tax_->currentIndex()));

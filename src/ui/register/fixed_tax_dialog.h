@@ -28,12 +28,13 @@ struct FixedTaxChoice {
     bool operator==(const FixedTaxChoice&) const = default;
 };
 
-class TFAddTaxaFixa : public DialogBase {
+// Form name: TFAddTaxaFixa
+class FixedTaxDialog : public DialogBase {
     Q_OBJECT
   public:
     static constexpr int kNumberLength = 6;
 
-    explicit TFAddTaxaFixa(QWidget* parent = nullptr);
+    explicit FixedTaxDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally in MODE with TAXES to choose from (the first
     // one chosen, the number "0"); the choice when "Adauga" was pressed.

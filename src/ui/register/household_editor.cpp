@@ -1,4 +1,4 @@
-#include "ui/household_editor.h"
+#include "ui/register/household_editor.h"
 #include "ui/components/qt_text.h"
 
 #include <QFormLayout>
@@ -47,11 +47,12 @@ void SetBoxText(QComboBox* box, const std::string& text) {
 
 }  // namespace
 
-TAddGosF::TAddGosF(QWidget* parent) : DialogBase(parent) {
+HouseholdEditor::HouseholdEditor(QWidget* parent) : DialogBase(parent) {
+    setObjectName(QStringLiteral("TAddGosF"));
     Build();
 }
 
-void TAddGosF::Build() {
+void HouseholdEditor::Build() {
     setModal(true);
     setMinimumWidth(kEditorWidth);
     locality_ = EditableBox(kLocalityLength, kHouseholdLocalityField);
@@ -105,17 +106,17 @@ void TAddGosF::Build() {
     layout->addWidget(exemptions);
     layout->addLayout(buttons.row);
 
-    connect(save_, &QPushButton::clicked, this, &TAddGosF::SaveClick);
+    connect(save_, &QPushButton::clicked, this, &HouseholdEditor::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({locality_, rol_, name_, code_, address_, type_, noIncreases_, remarks_, buildings_,
                yard_, transport_, intravilan_, extravilan_},
               save_);
 }
 
-void TAddGosF::Prepare(const QString& title, const Household& household,
-                       const std::vector<std::string>& localities,
-                       const std::vector<std::string>& addresses, bool showNoIncreases,
-                       Check check) {
+void HouseholdEditor::Prepare(const QString& title, const Household& household,
+                              const std::vector<std::string>& localities,
+                              const std::vector<std::string>& addresses, bool showNoIncreases,
+                              Check check) {
     setWindowTitle(title);
     check_ = std::move(check);
     accepted_ = household;
@@ -150,7 +151,7 @@ void TAddGosF::Prepare(const QString& title, const Household& household,
     locality_->setFocus();
 }
 
-Household TAddGosF::Typed() const {
+Household HouseholdEditor::Typed() const {
     Household h = accepted_;
     h.satul = locality_->currentText().toStdString();
     h.rol = rol_->text().toStdString();
@@ -168,7 +169,7 @@ Household TAddGosF::Typed() const {
     return h;
 }
 
-void TAddGosF::SaveClick() {
+void HouseholdEditor::SaveClick() {
     Household typed = Typed();
     // The amount is shown as the plain number it is read as.
     extravilan_->setText(QString::number(typed.scte));

@@ -1,4 +1,4 @@
-// The household editor (TAddGosF): every field of a household with its
+// The household editor (HouseholdEditor): every field of a household with its
 // limits, "&Memoreaza" running the register's checks in their order and
 // showing a refusal as a balloon at its field, "&Renunt" or Esc cancelling.
 #pragma once
@@ -15,23 +15,24 @@
 
 #include "core/refusal.h"
 #include "register/households.h"
-#include "ui/balloon.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/number_edit.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
 inline constexpr const char* kAddHouseholdTitle = "Adaugare gospodarie";
 inline constexpr const char* kModifyHouseholdTitle = "Modificare gospodarie";
 
-class TAddGosF : public DialogBase {
+// Form name: TAddGosF
+class HouseholdEditor : public DialogBase {
     Q_OBJECT
   public:
     // Runs the checks on the household as typed (normalising it in place);
     // a refusal keeps the dialog open.
     using Check = std::function<std::optional<Refusal>(Household&)>;
 
-    explicit TAddGosF(QWidget* parent = nullptr);
+    explicit HouseholdEditor(QWidget* parent = nullptr);
 
     // Fills the dialog for one add or modify: TITLE as caption, the locality
     // box from LOCALITIES (the household's locality selected, else the first

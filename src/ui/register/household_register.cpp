@@ -1,4 +1,4 @@
-#include "ui/households_screen.h"
+#include "ui/register/household_register.h"
 #include "ui/components/qt_text.h"
 
 #include <QFormLayout>
@@ -16,8 +16,8 @@
 #include "core/text.h"
 #include "register/pages.h"
 #include "ui/components/upper_edit.h"
-#include "ui/fixed_tax_dialog.h"
-#include "ui/household_editor.h"
+#include "ui/register/fixed_tax_dialog.h"
+#include "ui/register/household_editor.h"
 
 namespace velmora {
 namespace {
@@ -74,8 +74,10 @@ std::optional<int> PageOfListEntry(int entry) {
     return entry - 1;
 }
 
-TGospodarii::TGospodarii(AppState& state, Messages& messages, Progress& progress, QWidget* parent)
+HouseholdRegister::HouseholdRegister(AppState& state, Messages& messages, Progress& progress,
+                                     QWidget* parent)
     : QDialog(parent), state_(state), messages_(messages), progress_(progress) {
+    setObjectName(QStringLiteral("TGospodarii"));
     setWindowTitle(QStringLiteral("Gospodarii"));
     pageArea_ = new QStackedWidget;
     pageWidgets_[0] = BuildIdentificationPage();
@@ -111,13 +113,13 @@ TGospodarii::TGospodarii(AppState& state, Messages& messages, Progress& progress
     layout->addLayout(right, 1);
 
     complaint_.Map(kHouseholdListField, households_);
-    editor_ = new TAddGosF(this);
-    fixedTax_ = new TFAddTaxaFixa(this);
+    editor_ = new HouseholdEditor(this);
+    fixedTax_ = new FixedTaxDialog(this);
 }
 
-TGospodarii::~TGospodarii() = default;
+HouseholdRegister::~HouseholdRegister() = default;
 
-QWidget* TGospodarii::BuildFilterRow() {
+QWidget* HouseholdRegister::BuildFilterRow() {
     auto* row = new QWidget;
     auto* layout = new QFormLayout(row);
     locality_ = new QComboBox;
@@ -137,7 +139,7 @@ QWidget* TGospodarii::BuildFilterRow() {
     return row;
 }
 
-QWidget* TGospodarii::BuildIdentificationPage() {
+QWidget* HouseholdRegister::BuildIdentificationPage() {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
 
@@ -216,7 +218,7 @@ QWidget* TGospodarii::BuildIdentificationPage() {
     return page;
 }
 
-QWidget* TGospodarii::BuildPageList() {
+QWidget* HouseholdRegister::BuildPageList() {
     pages_ = new QListWidget;
     for (const char* text : kPageEntries) pages_->addItem(QString::fromLatin1(text));
     QFont bold = pages_->font();
@@ -230,7 +232,7 @@ QWidget* TGospodarii::BuildPageList() {
     return pages_;
 }
 
-QWidget* TGospodarii::BuildButtons() {
+QWidget* HouseholdRegister::BuildButtons() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     add_ = new QPushButton(QStringLiteral("&Adauga gospodarie"));
@@ -242,14 +244,14 @@ QWidget* TGospodarii::BuildButtons() {
         layout->addWidget(button);
     }
     layout->insertStretch(3, 1);
-    connect(add_, &QPushButton::clicked, this, &TGospodarii::AddGospodarie);
-    connect(modify_, &QPushButton::clicked, this, &TGospodarii::ModifyGospodarie);
-    connect(delete_, &QPushButton::clicked, this, &TGospodarii::DeleteGospodarie);
+    connect(add_, &QPushButton::clicked, this, &HouseholdRegister::AddGospodarie);
+    connect(modify_, &QPushButton::clicked, this, &HouseholdRegister::ModifyGospodarie);
+    connect(delete_, &QPushButton::clicked, this, &HouseholdRegister::DeleteGospodarie);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
 
-QWidget* TGospodarii::BuildPaymentButtons() {
+QWidget* HouseholdRegister::BuildPaymentButtons() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     addToPayment_ = new QPushButton(QStringLiteral("A&dauga Gospodaria la plata"));
@@ -261,14 +263,14 @@ QWidget* TGospodarii::BuildPaymentButtons() {
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    connect(addToPayment_, &QPushButton::clicked, this, &TGospodarii::AddLaPlata);
+    connect(addToPayment_, &QPushButton::clicked, this, &HouseholdRegister::AddLaPlata);
     connect(addAll_, &QPushButton::clicked, this, [this] { AddAllPlata(false); });
-    connect(fixedQuantity_, &QPushButton::clicked, this, &TGospodarii::LbSpeedButton6Click);
-    connect(taxToAll_, &QPushButton::clicked, this, &TGospodarii::LbButton5Click);
+    connect(fixedQuantity_, &QPushButton::clicked, this, &HouseholdRegister::LbSpeedButton6Click);
+    connect(taxToAll_, &QPushButton::clicked, this, &HouseholdRegister::LbButton5Click);
     return row;
 }
 
-void TGospodarii::SetPageWidget(int page, QWidget* widget) {
+void HouseholdRegister::SetPageWidget(int page, QWidget* widget) {
     if (page < 1 || page > kLastPage || widget == nullptr) return;
     QWidget*& slot = pageWidgets_[static_cast<std::size_t>(page)];
     pageArea_->insertWidget(page, widget);
@@ -278,7 +280,7 @@ void TGospodarii::SetPageWidget(int page, QWidget* widget) {
     pageArea_->setCurrentIndex(activePage_);
 }
 
-void TGospodarii::SetPageHost(PageHost host) {
+void HouseholdRegister::SetPageHost(PageHost host) {
     if (host_.widget != nullptr) {
         pageArea_->removeWidget(host_.widget);
         host_.widget->deleteLater();
@@ -288,7 +290,7 @@ void TGospodarii::SetPageHost(PageHost host) {
     pageArea_->setCurrentIndex(activePage_);
 }
 
-void TGospodarii::PrepareRegister() {
+void HouseholdRegister::PrepareRegister() {
     Guarded(refreshGuard_, [&] {
         if (host_.show && activePage_ != kIdentificationPage && !view_.rows.empty())
             host_.show(kIdentificationPage, view_.currentHousehold()->idgos);
@@ -311,7 +313,7 @@ void TGospodarii::PrepareRegister() {
     FilterChanged(FilterSender::Locality);
 }
 
-void TGospodarii::OpenRegister() {
+void HouseholdRegister::OpenRegister() {
     if (!state_.store) return;
     try {
         PrepareRegister();
@@ -322,12 +324,12 @@ void TGospodarii::OpenRegister() {
     exec();
 }
 
-std::optional<std::int64_t> TGospodarii::CurrentId() const {
+std::optional<std::int64_t> HouseholdRegister::CurrentId() const {
     if (const Household* h = view_.currentHousehold()) return h->idgos;
     return std::nullopt;
 }
 
-void TGospodarii::FilterChanged(FilterSender sender) {
+void HouseholdRegister::FilterChanged(FilterSender sender) {
     if (refreshGuard_ > 0 || !state_.store) return;
     RegisterFilterInput input;
     input.sender = sender;
@@ -342,7 +344,7 @@ void TGospodarii::FilterChanged(FilterSender sender) {
     }
 }
 
-void TGospodarii::ShowView(RegisterView view) {
+void HouseholdRegister::ShowView(RegisterView view) {
     view_ = std::move(view);
     Guarded(refreshGuard_, [&] {
         if (locality_->currentText() != Q(view_.locality)) {
@@ -360,7 +362,7 @@ void TGospodarii::ShowView(RegisterView view) {
     ShowCurrent();
 }
 
-void TGospodarii::MoveTo(int row) {
+void HouseholdRegister::MoveTo(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= view_.count()) return;
     view_.current = static_cast<std::size_t>(row);
     const Household& h = *view_.currentHousehold();
@@ -370,7 +372,7 @@ void TGospodarii::MoveTo(int row) {
     ShowView(view_);
 }
 
-void TGospodarii::ShowCurrent() {
+void HouseholdRegister::ShowCurrent() {
     const SelectionInfo info = SelectionRefresh(view_);
     remarks_->setText(Q(info.remarks));
     count_->setText(Q(info.count));
@@ -389,14 +391,14 @@ void TGospodarii::ShowCurrent() {
     headerName_->setText(shown ? Q(h.numep) + QStringLiteral(", nr.ROL: ") + Q(h.rol) : QString());
 }
 
-void TGospodarii::ChoosePageEntry(int entry) {
+void HouseholdRegister::ChoosePageEntry(int entry) {
     if (const std::optional<int> page = PageOfListEntry(entry)) ShowPage(*page);
     // The list marks the page shown, whatever was chosen.
     const QSignalBlocker blocker(pages_);
     pages_->setCurrentRow(activePage_ == kIdentificationPage ? 0 : activePage_ + 1);
 }
 
-void TGospodarii::ShowPage(int page) {
+void HouseholdRegister::ShowPage(int page) {
     if (view_.rows.empty() || page < 0 || page > kLastPage || page == activePage_) return;
     if (host_.show && !host_.show(page, *CurrentId())) return;
     if (page != kIdentificationPage) emit pageRequested(page);
@@ -408,13 +410,14 @@ void TGospodarii::ShowPage(int page) {
     header_->setVisible(page != kIdentificationPage);
 }
 
-void TGospodarii::done(int result) {
+void HouseholdRegister::done(int result) {
     if (isVisible() && host_.confirmClose && !host_.confirmClose()) return;
     QDialog::done(result);
 }
 
-std::optional<Household> TGospodarii::RunEditor(const QString& title, const Household& household,
-                                                std::optional<std::int64_t> editedId) {
+std::optional<Household> HouseholdRegister::RunEditor(const QString& title,
+                                                      const Household& household,
+                                                      std::optional<std::int64_t> editedId) {
     store::Store& store = *state_.store;
     editor_->Prepare(
         title, household, ReadLocalityFile(state_.paths.dataDir), KnownAddresses(store),
@@ -424,7 +427,7 @@ std::optional<Household> TGospodarii::RunEditor(const QString& title, const Hous
     return editor_->accepted();
 }
 
-void TGospodarii::AddGospodarie() {
+void HouseholdRegister::AddGospodarie() {
     if (!state_.store) return;
     try {
         const std::optional<Household> typed =
@@ -443,7 +446,7 @@ void TGospodarii::AddGospodarie() {
     }
 }
 
-void TGospodarii::ModifyGospodarie() {
+void HouseholdRegister::ModifyGospodarie() {
     if (!state_.store) return;
     if (const std::optional<Refusal> refusal = CheckHouseholdToModify(view_)) {
         complaint_.Complain(refusal->field, refusal->text);
@@ -467,7 +470,7 @@ void TGospodarii::ModifyGospodarie() {
     }
 }
 
-void TGospodarii::DeleteGospodarie() {
+void HouseholdRegister::DeleteGospodarie() {
     if (!state_.store) return;
     try {
         const HouseholdDeleteOutcome outcome =
@@ -484,7 +487,7 @@ void TGospodarii::DeleteGospodarie() {
     }
 }
 
-void TGospodarii::AddLaPlata() {
+void HouseholdRegister::AddLaPlata() {
     if (!state_.store) return;
     try {
         const AddToPaymentOutcome outcome =
@@ -496,7 +499,7 @@ void TGospodarii::AddLaPlata() {
     }
 }
 
-void TGospodarii::ShowRunHousehold(const Household& household) {
+void HouseholdRegister::ShowRunHousehold(const Household& household) {
     for (std::size_t i = 0; i < view_.rows.size(); ++i) {
         if (view_.rows[i].idgos != household.idgos) continue;
         view_.current = i;
@@ -512,7 +515,7 @@ void TGospodarii::ShowRunHousehold(const Household& household) {
     }
 }
 
-PostingCounts TGospodarii::AddAllPlata(bool unattended) {
+PostingCounts HouseholdRegister::AddAllPlata(bool unattended) {
     PostingCounts counts;
     if (!state_.store) return counts;
     PostingWatcher watcher;
@@ -533,7 +536,7 @@ PostingCounts TGospodarii::AddAllPlata(bool unattended) {
     return counts;
 }
 
-void TGospodarii::RefreshAfterBulkChange(int page) {
+void HouseholdRegister::RefreshAfterBulkChange(int page) {
     ShowView(ReopenRegister(*state_.store, view_.filter, CurrentId()));
     // The page shown is read again so it shows what was just stored.
     if (activePage_ == page && host_.show && CurrentId()) {
@@ -542,7 +545,7 @@ void TGospodarii::RefreshAfterBulkChange(int page) {
     }
 }
 
-void TGospodarii::LbSpeedButton6Click() {
+void HouseholdRegister::LbSpeedButton6Click() {
     if (!state_.store) return;
     const std::string locality = Trim(locality_->currentText().toStdString());
     if (const std::optional<Refusal> refusal = CheckLocalityChosen(locality)) {
@@ -561,7 +564,7 @@ void TGospodarii::LbSpeedButton6Click() {
     }
 }
 
-void TGospodarii::LbButton5Click() {
+void HouseholdRegister::LbButton5Click() {
     if (!state_.store) return;
     const std::string locality = Trim(locality_->currentText().toStdString());
     if (const std::optional<Refusal> refusal = CheckLocalityChosen(locality)) {
@@ -580,7 +583,7 @@ void TGospodarii::LbButton5Click() {
     }
 }
 
-void TGospodarii::ShowError(const std::exception& error) {
+void HouseholdRegister::ShowError(const std::exception& error) {
     messages_.Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 

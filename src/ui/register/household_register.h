@@ -1,4 +1,4 @@
-// The household register (TGospodarii): the households of the chosen
+// The household register (HouseholdRegister): the households of the chosen
 // locality listed by name, the filter fields (locality, name, ROL), the
 // navigation buttons, the identification page of the current household, and
 // on the left the page list that leads to the declaration pages. Adding,
@@ -27,12 +27,12 @@
 #include "core/startup.h"
 #include "register/households.h"
 #include "register/posting.h"
-#include "ui/balloon.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
-class TAddGosF;
-class TFAddTaxaFixa;
+class HouseholdEditor;
+class FixedTaxDialog;
 
 // Pages of the register: 0 identification, 1..11 declaration pages, 12 the
 // in-year taxes and fines.
@@ -55,11 +55,13 @@ struct PageHost {
     std::function<bool()> confirmClose;
 };
 
-class TGospodarii : public QDialog {
+// Form name: TGospodarii
+class HouseholdRegister : public QDialog {
     Q_OBJECT
   public:
-    TGospodarii(AppState& state, Messages& messages, Progress& progress, QWidget* parent = nullptr);
-    ~TGospodarii() override;
+    HouseholdRegister(AppState& state, Messages& messages, Progress& progress,
+                      QWidget* parent = nullptr);
+    ~HouseholdRegister() override;
 
     // Prepares the screen (identification page, no page chosen, empty filter
     // fields), applies the filter and shows the screen modally.
@@ -94,8 +96,8 @@ class TGospodarii : public QDialog {
     void LbButton5Click();
 
     const RegisterView& view() const { return view_; }
-    TAddGosF* editor() const { return editor_; }
-    TFAddTaxaFixa* fixedTaxDialog() const { return fixedTax_; }
+    HouseholdEditor* editor() const { return editor_; }
+    FixedTaxDialog* fixedTaxDialog() const { return fixedTax_; }
 
     QComboBox* localityBox() const { return locality_; }
     QLineEdit* nameEdit() const { return name_; }
@@ -198,8 +200,8 @@ class TGospodarii : public QDialog {
     QPushButton* addAll_ = nullptr;
     QPushButton* fixedQuantity_ = nullptr;
     QPushButton* taxToAll_ = nullptr;
-    TAddGosF* editor_ = nullptr;
-    TFAddTaxaFixa* fixedTax_ = nullptr;
+    HouseholdEditor* editor_ = nullptr;
+    FixedTaxDialog* fixedTax_ = nullptr;
 };
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "ui/page_widgets.h"
+#include "ui/register/page_widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "register/quantity.h"
-#include "ui/declaration_pages.h"
+#include "ui/register/declaration_pages.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,13 +1,13 @@
-#include "ui/account_dialog.h"
+#include "ui/shell/account_dialog.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/balloon.h"
 #include "ui/components/dialog_buttons.h"
 #include "ui/components/upper_edit.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 
@@ -30,7 +30,7 @@ void StyleButton(QPushButton* button, const char* name) {
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent) : DialogBase(parent) {
+AccountDialog::AccountDialog(QWidget* parent) : DialogBase(parent) {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Utilizator"));
     setModal(true);
@@ -67,12 +67,12 @@ TForm5::TForm5(QWidget* parent) : DialogBase(parent) {
     layout->addLayout(form);
     layout->addLayout(buttons.row);
 
-    connect(save_, &QPushButton::clicked, this, &TForm5::SaveClick);
+    connect(save_, &QPushButton::clicked, this, &AccountDialog::SaveClick);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({password_, again_, identity_}, save_);
 }
 
-void TForm5::Prefill(const CurrentUser& user) {
+void AccountDialog::Prefill(const CurrentUser& user) {
     userName_->setText(QStringLiteral("Utilizator: ") + QString::fromStdString(user.name));
     password_->setText(QString::fromStdString(user.password));
     again_->setText(QString::fromStdString(user.password));
@@ -81,13 +81,13 @@ void TForm5::Prefill(const CurrentUser& user) {
     password_->selectAll();
 }
 
-std::optional<AccountChange> TForm5::Run(const CurrentUser& user) {
+std::optional<AccountChange> AccountDialog::Run(const CurrentUser& user) {
     Prefill(user);
     if (exec() != QDialog::Accepted) return std::nullopt;
     return AccountChange{password_->value(), identity_->value()};
 }
 
-void TForm5::SaveClick() {
+void AccountDialog::SaveClick() {
     if (const auto refusal = CheckNewPassword(password_->value(), again_->value())) {
         password_->setFocus();
         Complain(password_, QString::fromStdString(*refusal));

@@ -1,4 +1,4 @@
-// The account dialog of "Contul meu" (TForm5, window "Utilizator"): the
+// The account dialog of "Contul meu" (AccountDialog, window "Utilizator"): the
 // current user's new password, typed twice, and identity document. It only
 // gathers and checks the input; the caller stores it.
 #pragma once
@@ -22,10 +22,11 @@ struct AccountChange {
     std::string identity;
 };
 
-class TForm5 : public DialogBase {
+// Form name: TForm5
+class AccountDialog : public DialogBase {
     Q_OBJECT
   public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit AccountDialog(QWidget* parent = nullptr);
 
     // Fills the inputs from USER: both password inputs with the current
     // password, "Legitimatia" with the identity.

@@ -1,4 +1,4 @@
-#include "ui/application_look.h"
+#include "ui/shell/application_look.h"
 
 #include <QApplication>
 #include <QHelpEvent>

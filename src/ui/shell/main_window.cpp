@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,10 +23,10 @@
 
 #include "core/interaction.h"
 #include "core/users.h"
-#include "ui/account_dialog.h"
-#include "ui/balloon.h"
 #include "ui/components/upper_edit.h"
-#include "ui/message_dialog.h"
+#include "ui/shell/account_dialog.h"
+#include "ui/shell/balloon.h"
+#include "ui/shell/message_dialog.h"
 
 namespace velmora {
 
@@ -36,7 +36,7 @@ constexpr int kTextLength = 32;
 constexpr int kDateRefreshMs = 60000;
 
 constexpr const char* kLook =
-    "QMainWindow#TForm3, QWidget#centralArea { background-color: #eef2f7; }"
+    "QMainWindow#MainWindow, QWidget#centralArea { background-color: #eef2f7; }"
     "QFrame#header { background-color: #1d4f8a; }"
     "QFrame#header QLabel { color: white; }"
     "QFrame#loginCard { background-color: white; border: 1px solid #b7c4d6;"
@@ -107,7 +107,7 @@ const char* ModelFileOf(MenuEntry entry) {
     return nullptr;
 }
 
-TForm3::TForm3(QWidget* parent) : QMainWindow(parent), openFile_(OpenWithDesktop) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWithDesktop) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QString::fromLatin1(kVersionString));
     setStyleSheet(QString::fromLatin1(kLook));
@@ -135,9 +135,9 @@ TForm3::TForm3(QWidget* parent) : QMainWindow(parent), openFile_(OpenWithDesktop
     statusBar()->addWidget(status);
     statusBar()->setSizeGripEnabled(false);
 
-    account_ = new TForm5(this);
+    account_ = new AccountDialog(this);
     InstallKeys();
-    connect(&dateTimer_, &QTimer::timeout, this, &TForm3::UpdateDate);
+    connect(&dateTimer_, &QTimer::timeout, this, &MainWindow::UpdateDate);
     dateTimer_.start(kDateRefreshMs);
 
     UpdateDate();
@@ -146,11 +146,11 @@ TForm3::TForm3(QWidget* parent) : QMainWindow(parent), openFile_(OpenWithDesktop
     resize(1024, 700);
 }
 
-TForm3::~TForm3() = default;
+MainWindow::~MainWindow() = default;
 
 // --- building ---------------------------------------------------------------
 
-QWidget* TForm3::BuildHeader() {
+QWidget* MainWindow::BuildHeader() {
     auto* header = new QFrame(central_);
     header->setObjectName(QStringLiteral("header"));
     auto* name =
@@ -172,7 +172,7 @@ QWidget* TForm3::BuildHeader() {
     return header;
 }
 
-QWidget* TForm3::BuildLoginPanel() {
+QWidget* MainWindow::BuildLoginPanel() {
     loginPanel_ = new QFrame(central_);
     loginPanel_->setObjectName(QStringLiteral("loginCard"));
     auto* title = MakeLabel(loginPanel_, QStringLiteral("Autentificare"), "loginTitle", 1.5, true);
@@ -204,11 +204,11 @@ QWidget* TForm3::BuildLoginPanel() {
 
     connect(userName_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(); });
     connect(password_, &QLineEdit::returnPressed, start_, &QPushButton::click);
-    connect(start_, &QPushButton::clicked, this, &TForm3::StartClick);
+    connect(start_, &QPushButton::clicked, this, &MainWindow::StartClick);
     return loginPanel_;
 }
 
-QToolButton* TForm3::AddButton(MainButton which, QAction* action) {
+QToolButton* MainWindow::AddButton(MainButton which, QAction* action) {
     auto* button = new QToolButton(menuPanel_);
     button->setDefaultAction(action);
     button->setProperty("class", QStringLiteral("menuButton"));
@@ -224,7 +224,7 @@ QToolButton* TForm3::AddButton(MainButton which, QAction* action) {
     return button;
 }
 
-QWidget* TForm3::BuildMenuPanel() {
+QWidget* MainWindow::BuildMenuPanel() {
     menuPanel_ = new QWidget(central_);
     menuPanel_->setObjectName(QStringLiteral("menuPanel"));
     userLine_ = MakeLabel(menuPanel_, QString(), "userLine", 1.15, false);
@@ -287,19 +287,20 @@ QWidget* TForm3::BuildMenuPanel() {
     connect(buttonActions_[MainButton::Utilitare], &QAction::triggered, this,
             [this] { PopupMenu(utilities_, buttons_[MainButton::Utilitare]); });
     connect(buttonActions_[MainButton::Administrare], &QAction::triggered, this,
-            &TForm3::AdministrareClick);
-    connect(buttonActions_[MainButton::Iesire], &QAction::triggered, this, &TForm3::IesireClick);
+            &MainWindow::AdministrareClick);
+    connect(buttonActions_[MainButton::Iesire], &QAction::triggered, this,
+            &MainWindow::IesireClick);
     return menuPanel_;
 }
 
-void TForm3::AddEntry(QMenu* menu, MenuEntry entry, const char* caption, bool adminOnly) {
+void MainWindow::AddEntry(QMenu* menu, MenuEntry entry, const char* caption, bool adminOnly) {
     const QString text = QString::fromLatin1(caption);
     auto* action = menu != nullptr ? menu->addAction(text) : new QAction(text, this);
     entries_[entry] = Entry{action, nullptr, adminOnly, false};
     connect(action, &QAction::triggered, this, [this, entry] { RunEntry(entry); });
 }
 
-void TForm3::BuildMenus() {
+void MainWindow::BuildMenus() {
     // The three screen buttons of the menu panel are entries like the menus'.
     AddEntry(nullptr, MenuEntry::Incasari, "Incasari");
     AddEntry(nullptr, MenuEntry::RegistruDeCasa, "Registru de Casa");
@@ -360,7 +361,7 @@ void TForm3::BuildMenus() {
 
 // Esc and F12 close the window (and end the program); F1 and F2 work while
 // the menu panel is shown.
-void TForm3::InstallKeys() {
+void MainWindow::InstallKeys() {
     for (const auto key : {Qt::Key_Escape, Qt::Key_F12}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
@@ -378,42 +379,42 @@ void TForm3::InstallKeys() {
 
 // --- wiring ------------------------------------------------------------------
 
-void TForm3::SetState(AppState& state) {
+void MainWindow::SetState(AppState& state) {
     session_.state = &state;
 }
 
-void TForm3::SetMessages(Messages& messages) {
+void MainWindow::SetMessages(Messages& messages) {
     messages_ = &messages;
 }
 
-void TForm3::SetFileOpener(std::function<void(const std::filesystem::path&)> open) {
+void MainWindow::SetFileOpener(std::function<void(const std::filesystem::path&)> open) {
     openFile_ = std::move(open);
 }
 
-void TForm3::SetEntryAction(MenuEntry entry, std::function<void()> action) {
+void MainWindow::SetEntryAction(MenuEntry entry, std::function<void()> action) {
     Entry& target = entries_.at(entry);
     if (target.builtIn) return;
     target.run = std::move(action);
     UpdateEntries();
 }
 
-QToolButton* TForm3::button(MainButton which) const {
+QToolButton* MainWindow::button(MainButton which) const {
     return buttons_.at(which);
 }
 
-QAction* TForm3::entryAction(MenuEntry entry) const {
+QAction* MainWindow::entryAction(MenuEntry entry) const {
     return entries_.at(entry).action;
 }
 
-Messages& TForm3::messages() {
+Messages& MainWindow::messages() {
     if (messages_ != nullptr) return *messages_;
-    if (ownMessages_ == nullptr) ownMessages_ = new TErori(this);
+    if (ownMessages_ == nullptr) ownMessages_ = new MessageDialog(this);
     return *ownMessages_;
 }
 
 // --- actions -----------------------------------------------------------------
 
-void TForm3::StartClick() {
+void MainWindow::StartClick() {
     if (session_.state == nullptr) return;
     try {
         const LoginOutcome outcome = Login(session_.dataDir(), userName_->value(),
@@ -429,13 +430,13 @@ void TForm3::StartClick() {
     password_->selectAll();
 }
 
-void TForm3::IesireClick() {
+void MainWindow::IesireClick() {
     Logout(session_.user);
     password_->clear();
     ShowLoginPanel();
 }
 
-void TForm3::AdministrareClick() {
+void MainWindow::AdministrareClick() {
     try {
         RequireRole(session_.user, Role::Admin, kNotYourBusiness);
     } catch (const AccessDenied& refusal) {
@@ -445,18 +446,18 @@ void TForm3::AdministrareClick() {
     emit administrareRequested();
 }
 
-void TForm3::ContulMeuClick() {
+void MainWindow::ContulMeuClick() {
     const std::optional<AccountChange> change = account_->Run(session_.user);
     if (!change) return;
     ChangeOwnAccount(session_.dataDir(), session_.user, change->password, change->identity,
                      messages());
 }
 
-void TForm3::VerificareBazeClick() {
+void MainWindow::VerificareBazeClick() {
     emit verificareBazeRequested();
 }
 
-void TForm3::OpenModel(MenuEntry entry) {
+void MainWindow::OpenModel(MenuEntry entry) {
     const std::filesystem::path dataDir = session_.dataDir();
     if (dataDir.empty() || !openFile_) return;
     openFile_(dataDir / ModelFileOf(entry));
@@ -464,7 +465,7 @@ void TForm3::OpenModel(MenuEntry entry) {
 
 // Runs an entry after its role rule; an error of the action stops it with
 // its message.
-void TForm3::RunEntry(MenuEntry entry) {
+void MainWindow::RunEntry(MenuEntry entry) {
     const Entry& target = entries_.at(entry);
     try {
         if (target.adminOnly) RequireRole(session_.user, Role::Admin, kNotYourBusiness);
@@ -483,13 +484,13 @@ void TForm3::RunEntry(MenuEntry entry) {
     }
 }
 
-void TForm3::PopupMenu(QMenu* menu, QWidget* under) {
+void MainWindow::PopupMenu(QMenu* menu, QWidget* under) {
     menu->popup(under->mapToGlobal(QPoint(0, under->height())));
 }
 
 // --- state of the window -------------------------------------------------------
 
-void TForm3::ShowLoginPanel() {
+void MainWindow::ShowLoginPanel() {
     menuPanel_->hide();
     loginPanel_->show();
     UpdateEntries();
@@ -501,7 +502,7 @@ void TForm3::ShowLoginPanel() {
         password_->setFocus();
 }
 
-void TForm3::ShowMenuPanel() {
+void MainWindow::ShowMenuPanel() {
     loginPanel_->hide();
     menuPanel_->show();
     userLine_->setText(QStringLiteral("Utilizator: %1   (%2)")
@@ -521,7 +522,7 @@ void TForm3::ShowMenuPanel() {
 
 // Enables each entry whose screen is there and whose role rule the current
 // user meets; the hint says why an entry is disabled.
-void TForm3::UpdateEntries() {
+void MainWindow::UpdateEntries() {
     const bool admin = session_.user.role == Role::Admin;
     for (auto& [entry, target] : entries_) {
         const bool available = target.builtIn || static_cast<bool>(target.run);
@@ -536,25 +537,25 @@ void TForm3::UpdateEntries() {
     }
 }
 
-void TForm3::UpdateCaption() {
+void MainWindow::UpdateCaption() {
     QString caption = QString::fromLatin1(kVersionString);
     if (session_.user.loggedIn())
         caption += QStringLiteral("  >> ") + QString::fromStdString(session_.user.name);
     setWindowTitle(caption);
 }
 
-void TForm3::UpdateDate() {
+void MainWindow::UpdateDate() {
     date_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
-void TForm3::ShowError(const std::exception& error) {
+void MainWindow::ShowError(const std::exception& error) {
     messages().Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // --- window events -------------------------------------------------------------
 
 // The window spans the screen's width the first time it is shown.
-void TForm3::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
@@ -562,7 +563,7 @@ void TForm3::showEvent(QShowEvent* event) {
 }
 
 // Closing the main window ends the program, whatever other window is open.
-void TForm3::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (!event->isAccepted()) return;
     emit closing();

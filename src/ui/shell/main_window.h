@@ -1,4 +1,4 @@
-// The main window (TForm3). Under a heading with the product name and today's
+// The main window (MainWindow). Under a heading with the product name and today's
 // date it shows either the login panel (user name, password, "START") or,
 // once a user is logged in, the menu panel whose buttons and pop-up menus
 // open the working screens. Closing it ends the program.
@@ -15,7 +15,7 @@
 #include <functional>
 #include <map>
 
-#include "ui/session.h"
+#include "ui/shell/session.h"
 
 class QAction;
 class QLabel;
@@ -27,8 +27,8 @@ class QVBoxLayout;
 namespace velmora {
 
 class Messages;
-class TErori;
-class TForm5;
+class MessageDialog;
+class AccountDialog;
 class UpperEdit;
 
 // The buttons of the menu panel.
@@ -93,11 +93,12 @@ inline constexpr const char* kStatusLine = "ESC - Iesire din program";
 // The model file an entry of "Modele listare - Retusare" opens, or nullptr.
 const char* ModelFileOf(MenuEntry entry);
 
-class TForm3 : public QMainWindow {
+// Form name: TForm3
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm3(QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The area the panels are placed in (a vertical layout).
     QWidget* centralArea() const { return central_; }
@@ -130,7 +131,7 @@ class TForm3 : public QMainWindow {
     QAction* entryAction(MenuEntry entry) const;
     QMenu* utilitiesMenu() const { return utilities_; }
     QMenu* documentsMenu() const { return documents_; }
-    TForm5* accountDialog() const { return account_; }
+    AccountDialog* accountDialog() const { return account_; }
     QLabel* dateLabel() const { return date_; }
 
   signals:
@@ -181,7 +182,7 @@ class TForm3 : public QMainWindow {
 
     Session session_;
     Messages* messages_ = nullptr;
-    TErori* ownMessages_ = nullptr;
+    MessageDialog* ownMessages_ = nullptr;
     std::function<void(const std::filesystem::path&)> openFile_;
     bool placed_ = false;
 
@@ -196,7 +197,7 @@ class TForm3 : public QMainWindow {
     QPushButton* start_ = nullptr;
     QMenu* utilities_ = nullptr;
     QMenu* documents_ = nullptr;
-    TForm5* account_ = nullptr;
+    AccountDialog* account_ = nullptr;
     std::map<MainButton, QToolButton*> buttons_;
     std::map<MainButton, QAction*> buttonActions_;
     std::map<MenuEntry, Entry> entries_;

@@ -1,4 +1,4 @@
-#include "ui/message_dialog.h"
+#include "ui/shell/message_dialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -87,14 +87,14 @@ QString MessageBodyHtml(const QString& text) {
     return html;
 }
 
-const std::array<TErori::ButtonDef, 4> TErori::kButtons{{
+const std::array<MessageDialog::ButtonDef, 4> MessageDialog::kButtons{{
     {kButtonDa, "DA", Answer::Da},
     {kButtonNu, "NU", Answer::Nu},
     {kButtonOk, "OK", Answer::Ok},
     {kButtonRenunt, "RENUNT", Answer::Renunt},
 }};
 
-TErori::TErori(QWidget* parent) : QDialog(parent) {
+MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TErori"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -152,8 +152,8 @@ TErori::TErori(QWidget* parent) : QDialog(parent) {
     layout->addLayout(rowLayout);
 }
 
-Answer TErori::ShowMessage(const QString& title, const QString& text, unsigned buttons,
-                           MessageKind kind) {
+Answer MessageDialog::ShowMessage(const QString& title, const QString& text, unsigned buttons,
+                                  MessageKind kind) {
     if ((buttons & (kButtonDa | kButtonNu | kButtonOk | kButtonRenunt)) == 0) return Answer::Renunt;
     Prepare(title, text, buttons, kind);
     const int result = exec();
@@ -162,13 +162,13 @@ Answer TErori::ShowMessage(const QString& title, const QString& text, unsigned b
     return result == QDialog::Rejected ? Answer::Renunt : static_cast<Answer>(result);
 }
 
-Answer TErori::Show(const std::string& title, const std::string& text, unsigned buttons,
-                    MessageKind kind) {
+Answer MessageDialog::Show(const std::string& title, const std::string& text, unsigned buttons,
+                           MessageKind kind) {
     return ShowMessage(QString::fromStdString(title), QString::fromStdString(text), buttons, kind);
 }
 
-void TErori::Prepare(const QString& title, const QString& text, unsigned buttons,
-                     MessageKind kind) {
+void MessageDialog::Prepare(const QString& title, const QString& text, unsigned buttons,
+                            MessageKind kind) {
     setWindowTitle(MessageCaption(kind));
     header_->setStyleSheet(QStringLiteral("QWidget#messageHeader { background-color: %1; }"
                                           "QLabel { color: white; }")
@@ -180,7 +180,7 @@ void TErori::Prepare(const QString& title, const QString& text, unsigned buttons
     FitWidth();
 }
 
-void TErori::PlaceButtons(unsigned buttons) {
+void MessageDialog::PlaceButtons(unsigned buttons) {
     int visible = 0;
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         if (buttons & kButtons[i].bit) ++visible;
@@ -205,7 +205,7 @@ void TErori::PlaceButtons(unsigned buttons) {
 
 // The dialog is as wide as its widest line (never narrower than the button
 // row, never wider than the screen) and as tall as its content at that width.
-void TErori::FitWidth() {
+void MessageDialog::FitWidth() {
     QTextDocument measure;
     measure.setDefaultFont(body_->font());
     measure.setHtml(body_->text());

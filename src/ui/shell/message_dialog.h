@@ -33,10 +33,11 @@ QString MessageCaption(MessageKind kind);
 // else is shown literally (markup characters are escaped).
 QString MessageBodyHtml(const QString& text);
 
-class TErori : public QDialog, public Messages {
+// Form name: TErori
+class MessageDialog : public QDialog, public Messages {
     Q_OBJECT
   public:
-    explicit TErori(QWidget* parent = nullptr);
+    explicit MessageDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally and returns the answer of the pressed button;
     // Esc or the close box answer Renunt. With no button bit set nothing is

@@ -1,4 +1,4 @@
-#include "ui/progress_dialog.h"
+#include "ui/shell/progress_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-TContor::TContor(QWidget* parent)
+ProgressDialog::ProgressDialog(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("TContor"));
     setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -29,11 +29,11 @@ TContor::TContor(QWidget* parent)
     setCursor(Qt::WaitCursor);
 }
 
-TContor::~TContor() {
+ProgressDialog::~ProgressDialog() {
     if (active_) ProgressHide();
 }
 
-void TContor::ProgressShow(QWidget* owner, const QString& caption, int maximum) {
+void ProgressDialog::ProgressShow(QWidget* owner, const QString& caption, int maximum) {
     if (active_) ProgressHide();
     caption_->setText(caption);
     caption_->setVisible(!caption.isEmpty());
@@ -61,12 +61,12 @@ void TContor::ProgressShow(QWidget* owner, const QString& caption, int maximum) 
     QCoreApplication::processEvents();
 }
 
-void TContor::ProgressStep(int by) {
+void ProgressDialog::ProgressStep(int by) {
     bar_->setValue(std::clamp(bar_->value() + by, bar_->minimum(), bar_->maximum()));
     QCoreApplication::processEvents();
 }
 
-void TContor::ProgressHide() {
+void ProgressDialog::ProgressHide() {
     hide();
     if (overrideCursorSet_) {
         QGuiApplication::restoreOverrideCursor();
@@ -92,23 +92,23 @@ void TContor::ProgressHide() {
     ownerFocus_ = nullptr;
 }
 
-int TContor::value() const {
+int ProgressDialog::value() const {
     return bar_->value();
 }
 
-int TContor::maximum() const {
+int ProgressDialog::maximum() const {
     return bar_->maximum();
 }
 
-QString TContor::caption() const {
+QString ProgressDialog::caption() const {
     return caption_->text();
 }
 
-void TContor::Start(const std::string& caption, int maximum) {
+void ProgressDialog::Start(const std::string& caption, int maximum) {
     ProgressShow(defaultOwner_, QString::fromStdString(caption), maximum);
 }
 
-void TContor::SetCaption(const std::string& caption) {
+void ProgressDialog::SetCaption(const std::string& caption) {
     caption_->setText(QString::fromStdString(caption));
     caption_->setVisible(!caption.empty());
     adjustSize();
@@ -116,7 +116,7 @@ void TContor::SetCaption(const std::string& caption) {
 }
 
 // The dialog cannot be closed by the user while an operation runs.
-void TContor::closeEvent(QCloseEvent* event) {
+void ProgressDialog::closeEvent(QCloseEvent* event) {
     if (active_) {
         event->ignore();
     } else {
@@ -124,7 +124,7 @@ void TContor::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TContor::CentreOver(const QWidget* owner) {
+void ProgressDialog::CentreOver(const QWidget* owner) {
     if (owner == nullptr || !owner->isVisible()) return;
     const QWidget* window = owner->window();
     const QRect frame = window->frameGeometry();

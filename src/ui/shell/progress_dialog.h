@@ -16,11 +16,12 @@ class QProgressBar;
 
 namespace velmora {
 
-class TContor : public QWidget, public Progress {
+// Form name: TContor
+class ProgressDialog : public QWidget, public Progress {
     Q_OBJECT
   public:
-    explicit TContor(QWidget* parent = nullptr);
-    ~TContor() override;
+    explicit ProgressDialog(QWidget* parent = nullptr);
+    ~ProgressDialog() override;
 
     // The owner used by the Progress interface (Start/Finish).
     void SetOwner(QWidget* owner) { defaultOwner_ = owner; }

@@ -1,4 +1,4 @@
-#include "ui/splash_window.h"
+#include "ui/shell/splash_window.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -32,15 +32,16 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name, qreal 
 
 // A plain frameless window, not kept on top: the messages of the loading
 // sequence must show above it.
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#TForm1 { background-color: #f4f6f9; border: 1px solid #1d4f8a; }"
-                       "QLabel#productName { color: #1d4f8a; }"
-                       "QLabel#productLine { color: #333333; }"
-                       "QLabel#status { color: #444444; }"));
+    setStyleSheet(QStringLiteral(
+        "QWidget#SplashWindow { background-color: #f4f6f9; border: 1px solid #1d4f8a; }"
+        "QLabel#productName { color: #1d4f8a; }"
+        "QLabel#productLine { color: #333333; }"
+        "QLabel#status { color: #444444; }"));
 
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("band"));
@@ -78,40 +79,40 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
     timer_.setSingleShot(true);
     timer_.setInterval(kLoadingDelayMs);
-    connect(&timer_, &QTimer::timeout, this, &TForm1::RunLoading);
+    connect(&timer_, &QTimer::timeout, this, &SplashWindow::RunLoading);
 }
 
-void TForm1::SetStatus(const std::string& caption) {
+void SplashWindow::SetStatus(const std::string& caption) {
     status_->setText(QString::fromStdString(caption));
     KeepAlive();
 }
 
-void TForm1::Advance(int by) {
+void SplashWindow::Advance(int by) {
     bar_->setValue(std::clamp(bar_->value() + by, bar_->minimum(), bar_->maximum()));
     KeepAlive();
 }
 
-void TForm1::KeepAlive() {
+void SplashWindow::KeepAlive() {
     QCoreApplication::processEvents();
 }
 
-QString TForm1::status() const {
+QString SplashWindow::status() const {
     return status_->text();
 }
 
-int TForm1::progress() const {
+int SplashWindow::progress() const {
     return bar_->value();
 }
 
 // The loading runs once, on the first showing only.
-void TForm1::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (started_) return;
     started_ = true;
     timer_.start();
 }
 
-void TForm1::RunLoading() {
+void SplashWindow::RunLoading() {
     timer_.stop();
     if (loader_) loader_();
     hide();

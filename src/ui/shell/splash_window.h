@@ -17,10 +17,11 @@ class QProgressBar;
 
 namespace velmora {
 
-class TForm1 : public QWidget, public StartupView {
+// Form name: TForm1
+class SplashWindow : public QWidget, public StartupView {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
     // The work to run once the splash is shown (the loading sequence).
     void SetLoader(std::function<void()> loader) { loader_ = std::move(loader); }

@@ -2,7 +2,7 @@
 // options survive "Salveaza si inchide" and a restart, "Renunt la schimbari"
 // leaves Ini.dbf as it was, localities are refused twice, and the navigation
 // heading opens nothing.
-#include "ui/admin_screen.h"
+#include "ui/admin/administrator_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/balloon.h"
+#include "ui/admin/user_dialog.h"
+#include "ui/admin/zone_dialog.h"
 #include "ui/components/number_edit.h"
 #include "ui/components/query_combo.h"
 #include "ui/components/query_grid.h"
 #include "ui/components/upper_edit.h"
-#include "ui/user_dialog.h"
-#include "ui/zone_dialog.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 namespace {
@@ -54,8 +54,9 @@ class AdminScreenTest : public ::testing::Test {
 
     std::filesystem::path dataDir() const { return home_.path() / "Data"; }
 
-    std::unique_ptr<TForm4> OpenScreen() {
-        auto screen = std::make_unique<TForm4>(*store_, dataDir(), user_, messages_, progress_);
+    std::unique_ptr<AdministratorScreen> OpenScreen() {
+        auto screen =
+            std::make_unique<AdministratorScreen>(*store_, dataDir(), user_, messages_, progress_);
         screen->Prepare();
         return screen;
     }
@@ -82,8 +83,8 @@ void WhenShown(QDialog* dialog, Act act) {
 
 // Types NAME into the zone dialog when it opens and presses "&Memoreaza";
 // a refused name leaves its balloon text in REFUSAL and closes the dialog.
-void AnswerZoneDialog(TForm4& screen, const QString& name, QString* refusal) {
-    TAddZonaF* dialog = screen.zoneDialog();
+void AnswerZoneDialog(AdministratorScreen& screen, const QString& name, QString* refusal) {
+    ZoneDialog* dialog = screen.zoneDialog();
     WhenShown(dialog, [dialog, name, refusal] {
         dialog->localityEdit()->setText(name);
         dialog->saveButton()->click();
@@ -93,7 +94,7 @@ void AnswerZoneDialog(TForm4& screen, const QString& name, QString* refusal) {
     });
 }
 
-int RowOf(TForm4& screen, const char* entry) {
+int RowOf(AdministratorScreen& screen, const char* entry) {
     auto items = screen.navigation()->findItems(QString::fromLatin1(entry), Qt::MatchExactly);
     return items.size() == 1 ? screen.navigation()->row(items.front()) : -1;
 }
@@ -102,7 +103,7 @@ std::string TextOf(const QWidget* control) {
     return ConstantControls::TextOf(control);
 }
 
-void SetNumber(TForm4& screen, const std::string& name, const QString& text,
+void SetNumber(AdministratorScreen& screen, const std::string& name, const QString& text,
                const std::string& group = kConstantsScreenGroup) {
     auto* edit = qobject_cast<QLineEdit*>(screen.constantControl(name, group));
     ASSERT_NE(edit, nullptr) << name;
@@ -190,7 +191,7 @@ TEST_F(AdminScreenTest, ModifyingALocalityKeepsItsOwnNameButRefusesAnother) {
     ASSERT_EQ(store::ToText(screen->localitiesGrid()->CurrentValue("LOCALIT")), "BRAZI");
     const store::Value brazi = screen->localitiesGrid()->CurrentId();
 
-    TAddZonaF* dialog = screen->zoneDialog();
+    ZoneDialog* dialog = screen->zoneDialog();
     WhenShown(dialog, [&] {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Modificare zona");
         EXPECT_EQ(dialog->localityEdit()->text().toStdString(), "BRAZI");
@@ -272,8 +273,9 @@ TEST_F(AdminScreenTest, SavedConstantsAndOptionsAreShownAfterARestart) {
 
 // Answers the user dialog with NAME and ROLE; a refusal's balloon text goes
 // to REFUSAL and the dialog is closed.
-void AnswerUserDialog(TForm4& screen, const QString& name, const QString& role, QString* refusal) {
-    TFAddUser* dialog = screen.userDialog();
+void AnswerUserDialog(AdministratorScreen& screen, const QString& name, const QString& role,
+                      QString* refusal) {
+    UserDialog* dialog = screen.userDialog();
     WhenShown(dialog, [dialog, name, role, refusal] {
         dialog->nameEdit()->setText(name);
         dialog->roleCombo()->setCurrentText(role);
@@ -305,7 +307,7 @@ TEST_F(AdminScreenTest, UsersAreKeptInTheListAndReachTheUserFileOnSave) {
     EXPECT_EQ(refusal.toStdString(), "Acest nume mai exista!");
     EXPECT_EQ(screen->usersGrid()->RowCount(), 1);
 
-    TFAddUser* dialog = screen->userDialog();
+    UserDialog* dialog = screen->userDialog();
     WhenShown(dialog, [&] {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Modificare utilizator");
         EXPECT_TRUE(dialog->nameEdit()->isReadOnly());
@@ -352,7 +354,8 @@ TEST_F(AdminScreenTest, ANewServerPathEndsTheProgram) {
     auto screen = OpenScreen();
     screen->show();
     int endRequests = 0;
-    QObject::connect(screen.get(), &TForm4::programEndRequested, [&] { ++endRequests; });
+    QObject::connect(screen.get(), &AdministratorScreen::programEndRequested,
+                     [&] { ++endRequests; });
     screen->SetDirectoryChooser([&](QWidget*, const QString& title) {
         EXPECT_EQ(title.toStdString(), "Indicati baza de date din retea");
         return QString::fromStdString(dataDir().string());

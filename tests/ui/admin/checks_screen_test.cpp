@@ -1,4 +1,4 @@
-#include "ui/checks_screen.h"
+#include "ui/admin/checks_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ class ChecksScreenTest : public ::testing::Test {
     store::Store db{dir.path()};
     CurrentUser admin{"ADMIN", "", Role::Admin, ""};
     RecordingMessages messages;
-    TFVerificari screen{db, admin, messages};
+    ChecksScreen screen{db, admin, messages};
 };
 
 TEST_F(ChecksScreenTest, RollNumberFiltersTheOpenTable) {
@@ -133,7 +133,7 @@ TEST(ChecksScreen, RefusedToAClerk) {
     store::Store db{dir.path()};
     CurrentUser clerk{"ANA", "", Role::Casier, ""};
     RecordingMessages messages;
-    TFVerificari screen{db, clerk, messages};
+    ChecksScreen screen{db, clerk, messages};
     screen.ShowChecks();
     EXPECT_FALSE(screen.isVisible());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Nu aveti treaba aici."});

@@ -1,4 +1,4 @@
-#include "ui/classification_screen.h"
+#include "ui/admin/classification_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "core/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/balloon.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 namespace {
@@ -35,8 +35,8 @@ class ClassificationScreenTest : public ::testing::Test {
     // Runs ACT on the code dialog once it is shown by OPEN; the dialog is
     // closed after a while should ACT leave it open.
     void WithDialog(const std::function<void()>& open,
-                    const std::function<void(TFAddCODCL&)>& act) {
-        TFAddCODCL& dialog = *screen.codeDialog();
+                    const std::function<void(CodeDialog&)>& act) {
+        CodeDialog& dialog = *screen.codeDialog();
         QTimer::singleShot(0, &dialog, [&] {
             ASSERT_TRUE(dialog.isVisible());
             act(dialog);
@@ -55,7 +55,7 @@ class ClassificationScreenTest : public ::testing::Test {
     store::Store db{dir.path()};
     CurrentUser admin{"ADMIN", "", Role::Admin, ""};
     RecordingMessages messages{Answer::Da};
-    TFClasificare screen{db, admin, messages};
+    ClassificationScreen screen{db, admin, messages};
 };
 
 TEST_F(ClassificationScreenTest, ListsTheSeededCodesUnderTheirTitles) {
@@ -71,7 +71,7 @@ TEST_F(ClassificationScreenTest, ListsTheSeededCodesUnderTheirTitles) {
 
 TEST_F(ClassificationScreenTest, AddsACodeTypedIntoTheDialog) {
     WithDialog([&] { QTest::mouseClick(screen.adaugaButton(), Qt::LeftButton); },
-               [&](TFAddCODCL& dialog) {
+               [&](CodeDialog& dialog) {
                    EXPECT_EQ(dialog.windowTitle(), "Adaugare creanta");
                    QTest::keyClicks(dialog.nameEdit(), "Taxa  firma");
                    QTest::keyClick(dialog.nameEdit(), Qt::Key_Return);
@@ -94,7 +94,7 @@ TEST_F(ClassificationScreenTest, AddsACodeTypedIntoTheDialog) {
 
 TEST_F(ClassificationScreenTest, ARefusedCodeKeepsTheDialogOpenAtTheField) {
     WithDialog([&] { screen.AdaugaClick(); },
-               [&](TFAddCODCL& dialog) {
+               [&](CodeDialog& dialog) {
                    QTest::keyClicks(dialog.nameEdit(), "impozit pe cladiri");
                    QTest::keyClicks(dialog.naturalEdit(), "5678");
                    QTest::mouseClick(dialog.memoreazaButton(), Qt::LeftButton);
@@ -112,7 +112,7 @@ TEST_F(ClassificationScreenTest, EnterOnTheListModifiesTheAccountsNotTheName) {
     const auto paza = store::ToInt(db.scalar("SELECT IDCOD FROM CodCL WHERE GRUPA='Paza'"));
     ASSERT_TRUE(screen.grid()->SelectId(paza));
     WithDialog([&] { QTest::keyClick(screen.grid(), Qt::Key_Return); },
-               [&](TFAddCODCL& dialog) {
+               [&](CodeDialog& dialog) {
                    EXPECT_EQ(dialog.windowTitle(), "Modificare creanta");
                    EXPECT_TRUE(dialog.nameEdit()->isReadOnly());
                    EXPECT_EQ(dialog.nameEdit()->text(), "Paza");

@@ -1,4 +1,4 @@
-#include "ui/collection_workspace.h"
+#include "ui/collections/collection_workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 #include "core/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/advanced_search.h"
-#include "ui/balloon.h"
-#include "ui/classification_screen.h"
-#include "ui/line_editor.h"
-#include "ui/main_window.h"
-#include "ui/receipt_dialog.h"
+#include "ui/admin/classification_screen.h"
+#include "ui/collections/line_editor.h"
+#include "ui/collections/receipt_dialog.h"
+#include "ui/register/advanced_search_dialog.h"
+#include "ui/shell/balloon.h"
+#include "ui/shell/main_window.h"
 
 namespace velmora {
 namespace {
@@ -90,7 +90,7 @@ class CollectionWorkspaceTest : public ::testing::Test {
         SetNextId(dir.path(), "MARIA", "CHIT", 7);
         SetCode(kBuildings, "21A070200");
         SetCode(kPasture, "21A300500");
-        screen = std::make_unique<TGospodarieF>(state, user, messages);
+        screen = std::make_unique<CollectionWorkspace>(state, user, messages);
         screen->SetReceiptPrinter([this](std::int64_t idchit) { printed.push_back(idchit); });
     }
     void TearDown() override {
@@ -139,9 +139,9 @@ class CollectionWorkspaceTest : public ::testing::Test {
         emit grid->doubleClicked(grid->gridModel()->index(row, 0));
     }
     // Presses "&OPEREAZA" and runs BODY on the "Operare" dialog.
-    bool WithReceiptDialog(const std::function<void(TChitantaF&)>& body) {
+    bool WithReceiptDialog(const std::function<void(ReceiptDialog&)>& body) {
         return WithModal([this] { return static_cast<QDialog*>(screen->receiptDialog()); },
-                         [&](QDialog& d) { body(static_cast<TChitantaF&>(d)); },
+                         [&](QDialog& d) { body(static_cast<ReceiptDialog&>(d)); },
                          [this] { screen->postButton()->click(); });
     }
     std::int64_t Count(const std::string& sql, store::Params params = {}) {
@@ -152,7 +152,7 @@ class CollectionWorkspaceTest : public ::testing::Test {
     AppState state;
     CurrentUser user;
     RecordingMessages messages;
-    std::unique_ptr<TGospodarieF> screen;
+    std::unique_ptr<CollectionWorkspace> screen;
     std::vector<std::int64_t> printed;
 };
 
@@ -320,7 +320,7 @@ TEST_F(CollectionWorkspaceTest, WalkTypeAmountsPostAReceiptAndFindItsLinesAndThe
     DoubleClick(WorkTable::Taxe, 0);
     ASSERT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("220"));
 
-    const bool shown = WithReceiptDialog([&](TChitantaF& d) {
+    const bool shown = WithReceiptDialog([&](ReceiptDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Operare"));
         EXPECT_EQ(d.seriesLabel()->text(), QStringLiteral("VLM"));
         EXPECT_EQ(d.numberEdit()->text(), QStringLiteral("7"));
@@ -395,7 +395,7 @@ TEST_F(CollectionWorkspaceTest,
        APostingMadeElsewhereMeanwhileIsRefusedAndTheScreenShowsTheNewBalances) {
     OpenOnPopescu();
     Type(WorkTable::Impozite, 0, "190");
-    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+    ASSERT_TRUE(WithReceiptDialog([&](ReceiptDialog& d) {
         // Another workstation collects 50 of the buildings tax meanwhile.
         store::Store other(dir.path());
         other.exec("UPDATE SoldCalc SET REST = 150 WHERE IDRES = 5");
@@ -414,7 +414,7 @@ TEST_F(CollectionWorkspaceTest,
 TEST_F(CollectionWorkspaceTest, ABankTransferIsWrittenWithTheTypedNumberAndIsNotPrinted) {
     OpenOnPopescu();
     Type(WorkTable::Debite, 0, "53");
-    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+    ASSERT_TRUE(WithReceiptDialog([&](ReceiptDialog& d) {
         d.kindBox()->setCurrentIndex(1);
         d.numberEdit()->setText(QStringLiteral("00451"));
         d.postButton()->click();
@@ -431,7 +431,7 @@ TEST_F(CollectionWorkspaceTest, EqualPlusAndMinusMakeACompensationNoteWithTheTyp
     Type(WorkTable::Impozite, 0, "30");
     // A negative amount on a fee line is kept (|-30| is not above its total 30).
     Type(WorkTable::Taxe, 0, "-30");
-    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+    ASSERT_TRUE(WithReceiptDialog([&](ReceiptDialog& d) {
         ASSERT_EQ(d.kindBox()->count(), 1);
         EXPECT_EQ(d.kindBox()->currentText(), QStringLiteral("Nota contabila"));
         EXPECT_EQ(d.seriesLabel()->text(), QStringLiteral("-"));
@@ -455,9 +455,7 @@ TEST_F(CollectionWorkspaceTest, HistoryOpensForTheCurrentTaxpayer) {
     OpenOnPopescu();
     bool shown =
         WithModal([] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); },
-                  [](QDialog& d) {
-                      EXPECT_EQ(d.metaObject()->className(), std::string("velmora::TFIstoricChit"));
-                  },
+                  [](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("TFIstoricChit")); },
                   [this] { screen->historyButton()->click(); });
     EXPECT_TRUE(shown);
     EXPECT_EQ(Balloon::current(), nullptr);
@@ -474,7 +472,7 @@ TEST_F(CollectionWorkspaceTest, TheDialogsRefusalsKeepItOpenAndWriteNothing) {
         balloons.push_back(b != nullptr ? b->text().toStdString() : std::string());
         if (b != nullptr) b->close();
     };
-    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+    ASSERT_TRUE(WithReceiptDialog([&](ReceiptDialog& d) {
         // The closed year.
         d.postButton()->click();
         EXPECT_TRUE(d.isVisible());
@@ -516,7 +514,7 @@ TEST_F(CollectionWorkspaceTest, TheCodesListRefillsTheLinesCodesWhenItCloses) {
     OpenOnPopescu();
     Type(WorkTable::Impozite, 0, "190");
     SetCode(kBuildings, "");
-    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+    ASSERT_TRUE(WithReceiptDialog([&](ReceiptDialog& d) {
         EXPECT_EQ(store::ToText(d.grid()->gridModel()->Value(0, "CODCLAS")), "");
         // The code is added while the list is open (as its editor would).
         const bool listed = WithModal([&d] { return static_cast<QDialog*>(d.codesScreen()); },
@@ -535,7 +533,7 @@ TEST_F(CollectionWorkspaceTest, UnbalancedCompensationIsRefusedBeforeTheDialog) 
     Type(WorkTable::Impozite, 0, "50");
     // A negative amount on a fee line is kept (a debit line would cap it).
     Type(WorkTable::Taxe, 0, "-30");
-    bool shown = WithReceiptDialog([](TChitantaF&) {});
+    bool shown = WithReceiptDialog([](ReceiptDialog&) {});
     EXPECT_FALSE(shown);
     EXPECT_EQ(messages.Lines("|"),
               (std::vector<std::string>{"Operare|Nota contabila nu se inchide cu 0!"}));
@@ -546,7 +544,7 @@ TEST_F(CollectionWorkspaceTest, TheLineEditorKeepsOnlyLinesThatStillAddUpToTheir
     Type(WorkTable::Impozite, 0, "190");
     Type(WorkTable::Taxe, 0, "30");
     std::vector<std::string> editorMessages;
-    ASSERT_TRUE(WithReceiptDialog([&](TChitantaF& d) {
+    ASSERT_TRUE(WithReceiptDialog([&](ReceiptDialog& d) {
         // The lines are ordered by DENUM: the buildings line (no DENUM) first.
         ASSERT_EQ(d.grid()->RowCount(), 2);
         ASSERT_EQ(store::ToText(d.grid()->gridModel()->Value(1, "GRUPA")), kPasture);
@@ -562,7 +560,7 @@ TEST_F(CollectionWorkspaceTest, TheLineEditorKeepsOnlyLinesThatStillAddUpToTheir
                   "conturile la impozite !");
         // The buildings line opens the editor.
         d.grid()->SelectRow(1 - feeRow);
-        TFModificare* editor = d.lineEditor();
+        LineEditor* editor = d.lineEditor();
         const bool opened = WithModal(
             [editor] { return static_cast<QDialog*>(editor); },
             [&](QDialog&) {
@@ -601,7 +599,7 @@ TEST_F(CollectionWorkspaceTest, TheSearchChoosesVillageAndRollAsTheUserWould) {
     ASSERT_EQ(screen->villageBox()->currentText(), QStringLiteral("DEAL"));
     bool shown = WithModal([this] { return static_cast<QDialog*>(screen->searchDialog()); },
                            [](QDialog& d) {
-                               auto& search = static_cast<TAvansatSearch&>(d);
+                               auto& search = static_cast<AdvancedSearchDialog&>(d);
                                search.nameEdit()->setText(QStringLiteral("ANDREI"));
                                ASSERT_EQ(search.grid()->RowCount(), 1);
                                search.chooseButton()->click();

@@ -11,10 +11,10 @@
 #include "store/catalogue.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/balloon.h"
-#include "ui/cancelled_receipts_screen.h"
-#include "ui/receipt_correction_dialog.h"
-#include "ui/receipt_history_dialog.h"
+#include "ui/collections/cancelled_receipts_screen.h"
+#include "ui/collections/receipt_correction_dialog.h"
+#include "ui/collections/receipt_history_dialog.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 namespace {
@@ -59,9 +59,9 @@ class ReceiptHistoryScreenTest : public ::testing::Test {
     }
 
     // Shows the history of the taxpayer for ROLE, as the workspace opens it.
-    TFIstoricChit& Open(Role role, bool correctionAllowed = true) {
+    ReceiptHistoryDialog& Open(Role role, bool correctionAllowed = true) {
         user.role = role;
-        screen = std::make_unique<TFIstoricChit>(state, user, messages, nullptr);
+        screen = std::make_unique<ReceiptHistoryDialog>(state, user, messages, nullptr);
         screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         EXPECT_TRUE(screen->Prepare("POPA ION - Deal, rol 4", kTaxpayer, correctionAllowed));
@@ -88,11 +88,11 @@ class ReceiptHistoryScreenTest : public ::testing::Test {
     AppState state;
     CurrentUser user{"ION", "", Role::Admin, "AB 1"};
     RecordingMessages messages{Answer::Da};
-    std::unique_ptr<TFIstoricChit> screen;
+    std::unique_ptr<ReceiptHistoryDialog> screen;
 };
 
 TEST_F(ReceiptHistoryScreenTest, ListsTheTaxpayersDocumentsAndTheLinesOfTheChosenOne) {
-    TFIstoricChit& s = Open(Role::Admin);
+    ReceiptHistoryDialog& s = Open(Role::Admin);
     EXPECT_EQ(s.heading()->text(), "POPA ION - Deal, rol 4");
     EXPECT_EQ(Titles(s.documentsGrid()),
               (std::vector<QString>{"Document justificativ", "Suma", "Platitor", "Casier"}));
@@ -112,7 +112,7 @@ TEST_F(ReceiptHistoryScreenTest, ListsTheTaxpayersDocumentsAndTheLinesOfTheChose
 }
 
 TEST_F(ReceiptHistoryScreenTest, RefusalsShowAtTheirButtonAndChangeNothing) {
-    TFIstoricChit& s = Open(Role::Casier, false);
+    ReceiptHistoryDialog& s = Open(Role::Casier, false);
     s.AnuleazaClick();
     EXPECT_EQ(BalloonText(), "Nu-i voie aici!");
     EXPECT_TRUE(s.anuleazaButton()->isEnabled());
@@ -122,7 +122,7 @@ TEST_F(ReceiptHistoryScreenTest, RefusalsShowAtTheirButtonAndChangeNothing) {
     EXPECT_FALSE(s.changed());
     EXPECT_EQ(s.documentsGrid()->RowCount(), 2);
 
-    TFIstoricChit& op = Open(Role::OperatorDeRol);
+    ReceiptHistoryDialog& op = Open(Role::OperatorDeRol);
     op.documentsGrid()->SelectRow(1);
     op.AnuleazaClick();
     EXPECT_EQ(BalloonText(), "Nu-i voie aici!");
@@ -130,7 +130,7 @@ TEST_F(ReceiptHistoryScreenTest, RefusalsShowAtTheirButtonAndChangeNothing) {
 }
 
 TEST_F(ReceiptHistoryScreenTest, TheAdminCancelsTheLastDocumentAndTheListFollows) {
-    TFIstoricChit& s = Open(Role::Admin);
+    ReceiptHistoryDialog& s = Open(Role::Admin);
     s.documentsGrid()->SelectRow(0);
     s.AnuleazaClick();
     EXPECT_EQ(messages.Texts().back(), "Nu puteti anula decat ultima chitanta!");
@@ -148,9 +148,9 @@ TEST_F(ReceiptHistoryScreenTest, TheAdminCancelsTheLastDocumentAndTheListFollows
 }
 
 TEST_F(ReceiptHistoryScreenTest, CorrectionAsksTheNewValuesAndChangesEveryLine) {
-    TFIstoricChit& s = Open(Role::OperatorDeRol);
+    ReceiptHistoryDialog& s = Open(Role::OperatorDeRol);
     s.documentsGrid()->SelectRow(0);
-    TFModiChit& dialog = *s.correctionDialog();
+    ReceiptCorrectionDialog& dialog = *s.correctionDialog();
     bool seen = false;
     QTimer::singleShot(0, &dialog, [&] {
         seen = true;
@@ -186,7 +186,7 @@ TEST_F(ReceiptHistoryScreenTest, ListeazaReprintsTheChosenDocument) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a default printer is installed here";
     state.options.previewl = false;
-    TFIstoricChit& s = Open(Role::Casier, false);
+    ReceiptHistoryDialog& s = Open(Role::Casier, false);
     s.documentsGrid()->SelectRow(0);
     s.listeazaButton()->click();
     // The document has lines to print, so the only message is the printer's.
@@ -201,7 +201,7 @@ TEST_F(ReceiptHistoryScreenTest, ListeazaReprintsTheChosenDocument) {
 
 TEST_F(ReceiptHistoryScreenTest, NothingToListWithoutDocuments) {
     user.role = Role::Admin;
-    screen = std::make_unique<TFIstoricChit>(state, user, messages, nullptr);
+    screen = std::make_unique<ReceiptHistoryDialog>(state, user, messages, nullptr);
     ASSERT_TRUE(screen->Prepare("Fara debit", std::nullopt, true));
     EXPECT_EQ(screen->documentsGrid()->RowCount(), 0);
     screen->ListeazaClick();
@@ -211,7 +211,7 @@ TEST_F(ReceiptHistoryScreenTest, NothingToListWithoutDocuments) {
 }
 
 TEST_F(ReceiptHistoryScreenTest, TheCancelledViewerListsAndSortsKeepingTheChosenDocument) {
-    TFChitAnul viewer(*state.store, messages);
+    CancelledReceiptsScreen viewer(*state.store, messages);
     EXPECT_FALSE(viewer.OpenList());
     EXPECT_EQ(messages.Lines("|"),
               std::vector<std::string>{"Chitante anulate|Nu exista chitante anulate!"});

@@ -1,7 +1,7 @@
 // The printed receipt as the office sees it: rendered to PDF and read back
 // with pdftotext, and the printing entry's messages for an empty receipt, a
 // missing printer and the preview.
-#include "ui/receipt_print.h"
+#include "ui/collections/receipt_print.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/advanced_search.h"
+#include "ui/register/advanced_search_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class AdvancedSearchTest : public ::testing::Test {
         Seed(2, "VALEA", "11", "ANDREI POP", "2800101123456");
         Seed(3, "DEAL", "10", "POPA MARIA", "1790101123456");
         Seed(4, "DEAL", "12", "IONESCU DAN", "1810101123456");
-        dialog = std::make_unique<TAvansatSearch>(store, messages);
+        dialog = std::make_unique<AdvancedSearchDialog>(store, messages);
         dialog->Prepare();
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -48,7 +48,7 @@ class AdvancedSearchTest : public ::testing::Test {
     testing_support::TempDir dir;
     store::Store store{dir.path()};
     RecordingMessages messages;
-    std::unique_ptr<TAvansatSearch> dialog;
+    std::unique_ptr<AdvancedSearchDialog> dialog;
 };
 
 TEST_F(AdvancedSearchTest, OpensWithEmptyInputsAndEveryTaxpayerOnTheLastRow) {

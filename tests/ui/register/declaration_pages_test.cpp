@@ -1,4 +1,4 @@
-#include "ui/declaration_pages.h"
+#include "ui/register/declaration_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "register/pages.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/balloon.h"
-#include "ui/page_widgets.h"
+#include "ui/register/page_widgets.h"
+#include "ui/shell/balloon.h"
 
 namespace velmora {
 namespace {

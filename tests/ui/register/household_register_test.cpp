@@ -1,4 +1,4 @@
-#include "ui/households_screen.h"
+#include "ui/register/household_register.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "register/pages.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/declaration_pages.h"
-#include "ui/household_editor.h"
+#include "ui/register/declaration_pages.h"
+#include "ui/register/household_editor.h"
 
 namespace velmora {
 namespace {
@@ -29,7 +29,7 @@ class HouseholdsScreenTest : public ::testing::Test {
         state.store = std::make_unique<store::Store>(dir.path());
         SilentStartupView view;
         state.localities = PrepareLocalDataDir(*state.store, view);
-        screen = std::make_unique<TGospodarii>(state, messages, progress);
+        screen = std::make_unique<HouseholdRegister>(state, messages, progress);
     }
     void Seed(const char* satul, const char* rol, const char* numep) {
         Household h;
@@ -47,10 +47,11 @@ class HouseholdsScreenTest : public ::testing::Test {
     }
     // Runs BODY on the editor once OPEN has shown it; the editor is closed
     // afterwards in any case.
-    void WithEditor(const std::function<void(TAddGosF&)>& body, const std::function<void()>& open) {
+    void WithEditor(const std::function<void(HouseholdEditor&)>& body,
+                    const std::function<void()>& open) {
         bool ran = false;
         QTimer::singleShot(0, screen.get(), [&] {
-            TAddGosF& editor = *screen->editor();
+            HouseholdEditor& editor = *screen->editor();
             ran = editor.isVisible();
             if (ran) {
                 editor.activateWindow();
@@ -79,14 +80,14 @@ class HouseholdsScreenTest : public ::testing::Test {
     AppState state;
     RecordingMessages messages;
     SilentProgress progress;
-    std::unique_ptr<TGospodarii> screen;
+    std::unique_ptr<HouseholdRegister> screen;
 };
 
 TEST_F(HouseholdsScreenTest, AddsAHouseholdWithANewLocalityThroughTheEditor) {
     Seed("LUNCA", "1", "ANDREI ANA");
     Open();
     WithEditor(
-        [](TAddGosF& editor) {
+        [](HouseholdEditor& editor) {
             EXPECT_EQ(editor.windowTitle(), "Adaugare gospodarie");
             EXPECT_EQ(editor.typeBox()->currentText(), "FIZICA");
             EXPECT_EQ(editor.extravilanEdit()->text(), "0");
@@ -181,7 +182,7 @@ struct RefusalCase {
     const char* name;
     const char* code;
     const char* text;
-    QWidget* (*field)(const TAddGosF&);
+    QWidget* (*field)(const HouseholdEditor&);
 };
 
 TEST_F(HouseholdsScreenTest, EditorRefusalsShowAtTheirFieldAndKeepTheDialogOpen) {
@@ -189,18 +190,18 @@ TEST_F(HouseholdsScreenTest, EditorRefusalsShowAtTheirFieldAndKeepTheDialogOpen)
     Open();
     const RefusalCase cases[] = {
         {"", "1", "X", "", "Lipseste Localitatea!",
-         [](const TAddGosF& e) -> QWidget* { return e.localityBox(); }},
+         [](const HouseholdEditor& e) -> QWidget* { return e.localityBox(); }},
         {"LUNCA", " ", "X", "", "Numar de ROL incorect!",
-         [](const TAddGosF& e) -> QWidget* { return e.rolEdit(); }},
+         [](const HouseholdEditor& e) -> QWidget* { return e.rolEdit(); }},
         {"LUNCA", "1", "", "0000000000000", "CNP / CUI incorect!",
-         [](const TAddGosF& e) -> QWidget* { return e.codeEdit(); }},
+         [](const HouseholdEditor& e) -> QWidget* { return e.codeEdit(); }},
         {"LUNCA", "1", " ", "", "Lipseste Capul de gospodarie!",
-         [](const TAddGosF& e) -> QWidget* { return e.nameEdit(); }},
+         [](const HouseholdEditor& e) -> QWidget* { return e.nameEdit(); }},
         {"LUNCA", "7", "X", "", "Numarul de ROL exista deja in localitatea aleasa!",
-         [](const TAddGosF& e) -> QWidget* { return e.rolEdit(); }},
+         [](const HouseholdEditor& e) -> QWidget* { return e.rolEdit(); }},
     };
     WithEditor(
-        [&](TAddGosF& editor) {
+        [&](HouseholdEditor& editor) {
             for (const RefusalCase& c : cases) {
                 SCOPED_TRACE(c.text);
                 editor.localityBox()->setEditText(QString::fromLatin1(c.locality));
@@ -228,7 +229,7 @@ TEST_F(HouseholdsScreenTest, ModifyingKeepsItsOwnRolAndMovesTheObligations) {
         "'7', 'X', 10)");
     Open();
     WithEditor(
-        [](TAddGosF& editor) {
+        [](HouseholdEditor& editor) {
             EXPECT_EQ(editor.windowTitle(), "Modificare gospodarie");
             EXPECT_EQ(editor.rolEdit()->text(), "7");
             editor.nameEdit()->setText("ANDREI MARIA");
@@ -240,7 +241,7 @@ TEST_F(HouseholdsScreenTest, ModifyingKeepsItsOwnRolAndMovesTheObligations) {
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"ANDREI MARIA"}));
 
     WithEditor(
-        [](TAddGosF& editor) {
+        [](HouseholdEditor& editor) {
             editor.rolEdit()->setText("8");
             QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
         },
@@ -291,7 +292,7 @@ TEST_F(HouseholdsScreenTest, DeleteAsksFourQuestionsThenRemovesTheHousehold) {
 TEST_F(HouseholdsScreenTest, PageListSwitchesPagesAndTheHeadingDoesNothing) {
     Seed("LUNCA", "4", "ANDREI ANA");
     Open();
-    QSignalSpy requested(screen.get(), &TGospodarii::pageRequested);
+    QSignalSpy requested(screen.get(), &HouseholdRegister::pageRequested);
     ASSERT_EQ(screen->pageList()->count(), kPageListEntries);
     EXPECT_EQ(screen->pageList()->item(1)->text(), "   Categorii de taxe");
 
@@ -377,7 +378,7 @@ TEST_F(HouseholdsScreenTest, NewHouseholdThenPagesSavedOnLeavingAndFoundAfterReo
                          [pages] { return pages->ConfirmClose(); }});
     Open();
     WithEditor(
-        [](TAddGosF& editor) {
+        [](HouseholdEditor& editor) {
             QLineEdit* locality = editor.localityBox()->lineEdit();
             locality->setFocus();
             locality->selectAll();

@@ -19,8 +19,8 @@
 #include "register/posting.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/fixed_tax_dialog.h"
-#include "ui/households_screen.h"
+#include "ui/register/fixed_tax_dialog.h"
+#include "ui/register/household_register.h"
 
 namespace velmora {
 namespace {
@@ -46,7 +46,7 @@ void WhenShown(QDialog* dialog, const std::function<void()>& body,
 }
 
 TEST(FixedTaxDialog, QuantityAndTaxModes) {
-    TFAddTaxaFixa dialog;
+    FixedTaxDialog dialog;
     dialog.Prepare(FixedTaxMode::Quantity,
                    {"Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza", "Vehicule lente"});
     EXPECT_EQ(dialog.windowTitle(), "Alte taxe");
@@ -68,7 +68,7 @@ TEST(FixedTaxDialog, QuantityAndTaxModes) {
 }
 
 TEST(FixedTaxDialog, EnterMovesOnAndAcceptsEscCancels) {
-    TFAddTaxaFixa dialog;
+    FixedTaxDialog dialog;
     std::optional<FixedTaxChoice> choice;
     WhenShown(
         &dialog,
@@ -101,7 +101,7 @@ class PostingActionsTest : public ::testing::Test {
         SilentStartupView view;
         state.localities = PrepareLocalDataDir(*state.store, view);
         state.constants.Set("Alte5", "10");  // "Paza": 10 lei per unit
-        screen = std::make_unique<TGospodarii>(state, messages, progress);
+        screen = std::make_unique<HouseholdRegister>(state, messages, progress);
     }
     std::int64_t Seed(const char* satul, const char* rol, const char* numep) {
         Household h;
@@ -131,7 +131,7 @@ class PostingActionsTest : public ::testing::Test {
     AppState state;
     RecordingMessages messages;
     SilentProgress progress;
-    std::unique_ptr<TGospodarii> screen;
+    std::unique_ptr<HouseholdRegister> screen;
 };
 
 TEST_F(PostingActionsTest, AddsTheCurrentHouseholdToPayment) {
@@ -189,7 +189,7 @@ TEST_F(PostingActionsTest, BulkActionsNeedALocalityThenAskTheDialog) {
     WhenShown(
         screen->fixedTaxDialog(),
         [&] {
-            TFAddTaxaFixa& d = *screen->fixedTaxDialog();
+            FixedTaxDialog& d = *screen->fixedTaxDialog();
             EXPECT_EQ(d.windowTitle(), "Alte taxe");
             d.taxCombo()->setCurrentIndex(1);  // "Iluminat"
             d.numberEdit()->setText("4");
@@ -203,7 +203,7 @@ TEST_F(PostingActionsTest, BulkActionsNeedALocalityThenAskTheDialog) {
     WhenShown(
         screen->fixedTaxDialog(),
         [&] {
-            TFAddTaxaFixa& d = *screen->fixedTaxDialog();
+            FixedTaxDialog& d = *screen->fixedTaxDialog();
             EXPECT_EQ(d.windowTitle(), "Adauga taxa la toti");
             EXPECT_EQ(d.taxCombo()->currentIndex(), 0);
             d.taxCombo()->setCurrentIndex(d.taxCombo()->findText("Taxa salubrizare"));

@@ -1,4 +1,4 @@
-#include "ui/balloon.h"
+#include "ui/shell/balloon.h"
 
 #include <gtest/gtest.h>
 

@@ -20,10 +20,10 @@
 #include "core/users.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/account_dialog.h"
-#include "ui/balloon.h"
 #include "ui/components/upper_edit.h"
-#include "ui/main_window.h"
+#include "ui/shell/account_dialog.h"
+#include "ui/shell/balloon.h"
+#include "ui/shell/main_window.h"
 
 namespace velmora {
 namespace {
@@ -52,7 +52,7 @@ class MainWindowLogin : public ::testing::Test {
         SilentStartupView view;
         state.localities = PrepareLocalDataDir(*state.store, view);
 
-        window = std::make_unique<TForm3>();
+        window = std::make_unique<MainWindow>();
         window->SetState(state);
         window->SetMessages(messages);
         window->SetFileOpener(
@@ -93,7 +93,7 @@ class MainWindowLogin : public ::testing::Test {
     AppState state;
     RecordingMessages messages;
     std::vector<std::filesystem::path> opened;
-    std::unique_ptr<TForm3> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowLogin, FirstStartLogsAnyNameInAsAdminAfterTheFirstStartMessage) {
@@ -148,7 +148,7 @@ TEST_F(MainWindowLogin, EnterInTheNameMovesToThePassword) {
 
 TEST_F(MainWindowLogin, ACashierAskingForAdministrareGetsTheComplaintAndNoScreen) {
     AddUsers({User("ION", "PAROLA", Role::Casier)});
-    QSignalSpy administrare(window.get(), &TForm3::administrareRequested);
+    QSignalSpy administrare(window.get(), &MainWindow::administrareRequested);
     LogIn("ION", "PAROLA");
     ASSERT_TRUE(OnMenuPanel());
 
@@ -161,7 +161,7 @@ TEST_F(MainWindowLogin, ACashierAskingForAdministrareGetsTheComplaintAndNoScreen
 
 TEST_F(MainWindowLogin, TheAdministratorGetsTheAdministratorScreen) {
     AddUsers({User("SEF", "X", Role::Admin)});
-    QSignalSpy administrare(window.get(), &TForm3::administrareRequested);
+    QSignalSpy administrare(window.get(), &MainWindow::administrareRequested);
     LogIn("SEF", "X");
 
     QTest::mouseClick(window->button(MainButton::Administrare), Qt::LeftButton);
@@ -199,7 +199,7 @@ TEST_F(MainWindowLogin, AdministratorOnlyEntriesFollowTheRole) {
         SCOPED_TRACE(c.name);
         LogIn(c.name, c.password);
         ASSERT_TRUE(OnMenuPanel());
-        QSignalSpy checks(window.get(), &TForm3::verificareBazeRequested);
+        QSignalSpy checks(window.get(), &MainWindow::verificareBazeRequested);
         // The import entries have no screen yet: closed for every role.
         EXPECT_FALSE(window->entryAction(MenuEntry::PreluareVizivida)->isEnabled());
         EXPECT_FALSE(window->entryAction(MenuEntry::PreluareRegistru2009)->isEnabled());
@@ -355,8 +355,8 @@ TEST_F(MainWindowLogin, EscClosesTheWindowAndEndsTheProgram) {
 class OwnAccount : public MainWindowLogin {
   protected:
     // Chooses "Contul meu" and lets DRIVE work the dialog while it is open.
-    void RunAccountDialog(std::function<void(TForm5&)> drive) {
-        TForm5* dialog = window->accountDialog();
+    void RunAccountDialog(std::function<void(AccountDialog&)> drive) {
+        AccountDialog* dialog = window->accountDialog();
         QTimer::singleShot(0, dialog, [dialog, drive] {
             ASSERT_TRUE(dialog->isVisible());
             drive(*dialog);
@@ -369,7 +369,7 @@ class OwnAccount : public MainWindowLogin {
 TEST_F(OwnAccount, SavesTheNewPasswordAndIdentityOfTheCurrentUser) {
     AddUsers({User("ION", "VECHE", Role::Casier)});
     LogIn("ION", "VECHE");
-    RunAccountDialog([](TForm5& dialog) {
+    RunAccountDialog([](AccountDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Utilizator");
         EXPECT_EQ(dialog.passwordEdit()->text(), "VECHE");
         EXPECT_EQ(dialog.againEdit()->text(), "VECHE");
@@ -401,7 +401,7 @@ TEST_F(OwnAccount, DifferingPasswordsAreRefusedAtTheFirstFieldAndNothingIsStored
     AddUsers({User("ION", "VECHE", Role::Casier)});
     LogIn("ION", "VECHE");
     const std::string before = ReadUserFile(dir.path())[0].password;
-    RunAccountDialog([](TForm5& dialog) {
+    RunAccountDialog([](AccountDialog& dialog) {
         dialog.againEdit()->setText("ALTA");
         QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 namespace velmora {
 namespace {
 
-TEST(TForm3, ClosingItEndsTheProgramEvenWithAnotherWindowOpen) {
-    TForm3 window;
+TEST(MainWindow, ClosingItEndsTheProgramEvenWithAnotherWindowOpen) {
+    MainWindow window;
     QWidget other;
     other.show();
     window.show();
@@ -19,8 +19,8 @@ TEST(TForm3, ClosingItEndsTheProgramEvenWithAnotherWindowOpen) {
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST(TForm3, HasACentralAreaForThePanels) {
-    TForm3 window;
+TEST(MainWindow, HasACentralAreaForThePanels) {
+    MainWindow window;
     ASSERT_NE(window.centralArea(), nullptr);
     EXPECT_EQ(window.centralWidget(), window.centralArea());
     EXPECT_NE(window.centralLayout(), nullptr);

@@ -1,4 +1,4 @@
-#include "ui/message_dialog.h"
+#include "ui/shell/message_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -78,14 +78,14 @@ TEST(MessageBodyHtml, BoldDoesNotCarryIntoTheNextLine) {
 }
 
 // Runs ACTION on the dialog once it is shown modally.
-void WhenShown(TErori& dialog, std::function<void(TErori&)> action) {
+void WhenShown(MessageDialog& dialog, std::function<void(MessageDialog&)> action) {
     QTimer::singleShot(0, &dialog, [&dialog, action = std::move(action)] {
         ASSERT_TRUE(dialog.isVisible());
         action(dialog);
     });
 }
 
-std::vector<QPushButton*> VisibleButtons(TErori& dialog) {
+std::vector<QPushButton*> VisibleButtons(MessageDialog& dialog) {
     std::vector<QPushButton*> buttons;
     for (auto* button : dialog.findChild<QWidget*>("buttonRow")->findChildren<QPushButton*>()) {
         if (button->isVisible()) buttons.push_back(button);
@@ -94,10 +94,10 @@ std::vector<QPushButton*> VisibleButtons(TErori& dialog) {
     return buttons;
 }
 
-TEST(TErori, PlacesTheButtonsAndAnswersNu) {
-    TErori dialog;
+TEST(MessageDialog, PlacesTheButtonsAndAnswersNu) {
+    MessageDialog dialog;
     std::vector<std::pair<QString, int>> seen;
-    WhenShown(dialog, [&](TErori& shown) {
+    WhenShown(dialog, [&](MessageDialog& shown) {
         for (QPushButton* button : VisibleButtons(shown)) {
             seen.emplace_back(button->text(), button->x());
             EXPECT_EQ(button->width(), kMessageButtonWidth);
@@ -113,15 +113,15 @@ TEST(TErori, PlacesTheButtonsAndAnswersNu) {
     EXPECT_EQ(seen, (std::vector<std::pair<QString, int>>{{"DA", 65}, {"NU", 203}}));
 }
 
-TEST(TErori, EveryButtonGivesItsAnswer) {
-    TErori dialog;
+TEST(MessageDialog, EveryButtonGivesItsAnswer) {
+    MessageDialog dialog;
     const std::vector<std::pair<const char*, Answer>> cases = {{"buttonDA", Answer::Da},
                                                                {"buttonNU", Answer::Nu},
                                                                {"buttonOK", Answer::Ok},
                                                                {"buttonRENUNT", Answer::Renunt}};
     for (const auto& [name, expected] : cases) {
         std::vector<QString> texts;
-        WhenShown(dialog, [&, name = name](TErori& shown) {
+        WhenShown(dialog, [&, name = name](MessageDialog& shown) {
             for (QPushButton* button : VisibleButtons(shown)) texts.push_back(button->text());
             QTest::mouseClick(shown.findChild<QPushButton*>(name), Qt::LeftButton);
         });
@@ -130,19 +130,19 @@ TEST(TErori, EveryButtonGivesItsAnswer) {
     }
 }
 
-TEST(TErori, EscapeAndTheCloseBoxAnswerRenunt) {
-    TErori dialog;
-    WhenShown(dialog, [](TErori& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
+TEST(MessageDialog, EscapeAndTheCloseBoxAnswerRenunt) {
+    MessageDialog dialog;
+    WhenShown(dialog, [](MessageDialog& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
     EXPECT_EQ(dialog.Show("Conectare server", "text", kButtonsOk, MessageKind::Eroare),
               Answer::Renunt);
 
-    WhenShown(dialog, [](TErori& shown) { shown.close(); });
+    WhenShown(dialog, [](MessageDialog& shown) { shown.close(); });
     EXPECT_EQ(dialog.Show("", "text", kButtonsDaNu, MessageKind::Confirmare), Answer::Renunt);
 }
 
-TEST(TErori, EnterPressesTheFirstButton) {
-    TErori dialog;
-    WhenShown(dialog, [](TErori& shown) {
+TEST(MessageDialog, EnterPressesTheFirstButton) {
+    MessageDialog dialog;
+    WhenShown(dialog, [](MessageDialog& shown) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
                                                     : static_cast<QWidget*>(&shown),
                         Qt::Key_Return);
@@ -150,8 +150,8 @@ TEST(TErori, EnterPressesTheFirstButton) {
     EXPECT_EQ(dialog.Show("", "Continuati?", kButtonsDaNu, MessageKind::Confirmare), Answer::Da);
 }
 
-TEST(TErori, NoButtonBitShowsNothing) {
-    TErori dialog;
+TEST(MessageDialog, NoButtonBitShowsNothing) {
+    MessageDialog dialog;
     bool shown = false;
     QTimer::singleShot(0, &dialog, [&] {
         shown = dialog.isVisible();
@@ -163,10 +163,10 @@ TEST(TErori, NoButtonBitShowsNothing) {
     EXPECT_FALSE(shown);
 }
 
-TEST(TErori, BoldMarkerReachesTheShownText) {
-    TErori dialog;
+TEST(MessageDialog, BoldMarkerReachesTheShownText) {
+    MessageDialog dialog;
     QString body;
-    WhenShown(dialog, [&](TErori& shown) {
+    WhenShown(dialog, [&](MessageDialog& shown) {
         body = shown.findChild<QLabel*>("messageBody")->text();
         QTest::keyClick(&shown, Qt::Key_Escape);
     });
@@ -178,17 +178,17 @@ TEST(TErori, BoldMarkerReachesTheShownText) {
                               {{"Total: ", false}, {"12 lei", true}}}));
 }
 
-TEST(TErori, LongLinesWidenTheDialogButNotTheButtonRow) {
-    TErori dialog;
+TEST(MessageDialog, LongLinesWidenTheDialogButNotTheButtonRow) {
+    MessageDialog dialog;
     int shortWidth = 0;
     int longWidth = 0;
     int rowWidth = 0;
-    WhenShown(dialog, [&](TErori& shown) {
+    WhenShown(dialog, [&](MessageDialog& shown) {
         shortWidth = shown.width();
         shown.reject();
     });
     dialog.Show("T", "scurt", kButtonsOk, MessageKind::Eroare);
-    WhenShown(dialog, [&](TErori& shown) {
+    WhenShown(dialog, [&](MessageDialog& shown) {
         longWidth = shown.width();
         rowWidth = shown.findChild<QWidget*>("buttonRow")->width();
         shown.reject();
@@ -202,12 +202,12 @@ TEST(TErori, LongLinesWidenTheDialogButNotTheButtonRow) {
     EXPECT_EQ(rowWidth, kMessageButtonRowWidth);
 }
 
-TEST(TErori, AReusedDialogFitsEachMessage) {
-    TErori dialog;
+TEST(MessageDialog, AReusedDialogFitsEachMessage) {
+    MessageDialog dialog;
     const std::vector<QString> texts = {"unu\rdoi\rtrei\rpatru", "unu", "unu\rdoi\rtrei"};
     for (const QString& text : texts) {
         bool fits = false;
-        WhenShown(dialog, [&](TErori& shown) {
+        WhenShown(dialog, [&](MessageDialog& shown) {
             const auto* body = shown.findChild<QLabel*>("messageBody");
             fits = body->height() >= body->heightForWidth(body->width());
             shown.reject();

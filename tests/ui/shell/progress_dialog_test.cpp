@@ -1,4 +1,4 @@
-#include "ui/progress_dialog.h"
+#include "ui/shell/progress_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ class ProgressTest : public ::testing::Test {
     QWidget owner;
     QLineEdit* first = nullptr;
     QLineEdit* second = nullptr;
-    TContor dialog;
+    ProgressDialog dialog;
 };
 
 TEST_F(ProgressTest, ShowDisablesTheOwnerAndHideGivesItBack) {

@@ -1,4 +1,4 @@
-#include "ui/splash_window.h"
+#include "ui/shell/splash_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 namespace velmora {
 namespace {
 
-TEST(TForm1, ShowsTheProductAndItsLine) {
-    TForm1 splash;
+TEST(SplashWindow, ShowsTheProductAndItsLine) {
+    SplashWindow splash;
     EXPECT_EQ(splash.findChild<QLabel*>("productName")->text(), "Velmora 2011");
     EXPECT_EQ(splash.findChild<QLabel*>("productLine")->text(),
               "Evidenta taxelor si impozitelor locale.");
     EXPECT_EQ(splash.findChild<QProgressBar*>("progressBar")->maximum(), 100);
 }
 
-TEST(TForm1, StatusAndProgressFollowTheLoading) {
-    TForm1 splash;
+TEST(SplashWindow, StatusAndProgressFollowTheLoading) {
+    SplashWindow splash;
     StartupView& view = splash;
     view.SetStatus("Incarcare ...");
     EXPECT_EQ(splash.status(), "Incarcare ...");
@@ -30,8 +30,8 @@ TEST(TForm1, StatusAndProgressFollowTheLoading) {
     EXPECT_EQ(splash.progress(), 100);
 }
 
-TEST(TForm1, RunsTheLoaderOnceAfterShowingThenHandsOverToTheMainWindow) {
-    TForm1 splash;
+TEST(SplashWindow, RunsTheLoaderOnceAfterShowingThenHandsOverToTheMainWindow) {
+    SplashWindow splash;
     QWidget mainWindow;
     int runs = 0;
     bool splashShownDuringLoad = false;
@@ -42,7 +42,7 @@ TEST(TForm1, RunsTheLoaderOnceAfterShowingThenHandsOverToTheMainWindow) {
         mainShownDuringLoad = mainWindow.isVisible();
     });
     splash.SetNextWindow(&mainWindow);
-    QSignalSpy finished(&splash, &TForm1::loadingFinished);
+    QSignalSpy finished(&splash, &SplashWindow::loadingFinished);
 
     splash.show();
     EXPECT_EQ(runs, 0);  // the loading waits for the timer, so the splash paints first
