@@ -19,10 +19,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "admin/users.h"
 #include "collections/receipt_posting.h"
 #include "collections/workspace.h"
 #include "core/settings_file.h"
-#include "core/users.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
 

@@ -1,4 +1,4 @@
-#include "core/classification_codes.h"
+#include "admin/classification_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/classification.h"
+#include "admin/classification.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "support/temp_dir.h"
 #include "store/catalogue.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

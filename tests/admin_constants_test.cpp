@@ -1,7 +1,7 @@
 // The administrator constants: how the screen shows them, their values in
 // memory, Ini.dbf created, loaded and saved, and the options of the settings
 // file.
-#include "core/constants.h"
+#include "admin/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/constants_catalogue.h"
-#include "core/options.h"
+#include "admin/constants_catalogue.h"
+#include "admin/options.h"
 #include "core/settings_file.h"
 #include "store/store.h"
 #include "support/temp_dir.h"

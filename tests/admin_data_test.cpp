@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "core/admin_paths.h"
-#include "core/admin_save.h"
-#include "core/admin_users.h"
-#include "core/constants.h"
+#include "admin/admin_paths.h"
+#include "admin/admin_save.h"
+#include "admin/admin_users.h"
+#include "admin/constants.h"
+#include "admin/locality_zones.h"
+#include "admin/options.h"
+#include "admin/users.h"
 #include "core/counters.h"
-#include "core/locality_zones.h"
-#include "core/options.h"
 #include "core/registry.h"
 #include "core/settings_file.h"
-#include "core/users.h"
 #include "store/catalogue.h"
 #include "store/store.h"
 #include "support/fakes.h"

@@ -1,4 +1,4 @@
-#include "core/database_checks.h"
+#include "admin/database_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/users.h"
+#include "admin/users.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"

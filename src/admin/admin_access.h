@@ -2,7 +2,7 @@
 // paths) is the administrator's only: every service entry point checks it.
 #pragma once
 
-#include "core/users.h"
+#include "admin/users.h"
 
 namespace velmora {
 

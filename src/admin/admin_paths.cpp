@@ -1,6 +1,6 @@
 // The server, automatic-backup and agricultural-register directories of the
 // administrator screen.
-#include "core/admin_paths.h"
+#include "admin/admin_paths.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // The save order of the administrator screen.
-#include "core/admin_save.h"
+#include "admin/admin_save.h"
 
-#include "core/admin_users.h"
+#include "admin/admin_users.h"
 
 namespace velmora {
 

@@ -4,10 +4,10 @@
 // (6), Ini.dbf created when missing, the options, the constants (10).
 #pragma once
 
-#include "core/admin_access.h"
-#include "core/constants.h"
+#include "admin/admin_access.h"
+#include "admin/constants.h"
+#include "admin/options.h"
 #include "core/interaction.h"
-#include "core/options.h"
 #include "store/store.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 // The administrator's working copy of the user accounts (table u) and its
 // write-back to s.mpg and the settings file.
-#include "core/admin_users.h"
+#include "admin/admin_users.h"
 
 #include <system_error>
 

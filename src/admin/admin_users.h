@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "core/admin_access.h"
+#include "admin/admin_access.h"
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
-#include "core/users.h"
 #include "store/store.h"
 
 namespace velmora {

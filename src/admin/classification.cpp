@@ -1,4 +1,4 @@
-#include "core/classification.h"
+#include "admin/classification.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "core/classification_codes.h"
+#include "admin/classification_codes.h"
 
 #include "core/counters.h"
 #include "core/text.h"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "admin/users.h"
 #include "core/interaction.h"
-#include "core/users.h"
 #include "store/store.h"
 
 namespace velmora {

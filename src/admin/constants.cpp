@@ -1,6 +1,6 @@
 // The administrator's rate constants: their values in memory and the rows of
 // Ini.dbf they are created from, loaded from and saved to.
-#include "core/constants.h"
+#include "admin/constants.h"
 
 #include <charconv>
 #include <cmath>

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/constants_catalogue.h"
+#include "admin/constants_catalogue.h"
 #include "store/store.h"
 
 namespace velmora {

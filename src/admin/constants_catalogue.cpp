@@ -1,7 +1,7 @@
 // Names and defaults of the administrator constants. Families of constants
 // (rates by zone and rank, by land category, numbered bands) are generated so
 // their names and order follow one rule.
-#include "core/constants_catalogue.h"
+#include "admin/constants_catalogue.h"
 
 #include <array>
 #include <map>

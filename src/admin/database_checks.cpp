@@ -1,9 +1,9 @@
-#include "core/database_checks.h"
+#include "admin/database_checks.h"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "core/classification_codes.h"
+#include "admin/classification_codes.h"
 #include "core/text.h"
 #include "store/catalogue.h"
 

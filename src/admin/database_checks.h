@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/users.h"
+#include "admin/users.h"
 #include "store/store.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "core/localities.h"
+#include "admin/localities.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,5 +1,5 @@
 // The administrator's list of localities in DefZone.dbf.
-#include "core/locality_zones.h"
+#include "admin/locality_zones.h"
 
 #include <algorithm>
 

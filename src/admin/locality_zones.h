@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/admin_access.h"
-#include "core/constants.h"
+#include "admin/admin_access.h"
+#include "admin/constants.h"
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
-#include "core/users.h"
 #include "store/store.h"
 
 namespace velmora {

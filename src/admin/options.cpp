@@ -1,5 +1,5 @@
 // The options of section "Server" of the settings file.
-#include "core/options.h"
+#include "admin/options.h"
 
 #include <charconv>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/users.h"
+#include "admin/users.h"
 
 #include <fcntl.h>
 #include <openssl/crypto.h>

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "core/classification.h"
+#include "admin/classification.h"
 #include "core/counters.h"
 #include "core/settings_file.h"
 #include "core/text.h"

@@ -23,11 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/options.h"
+#include "admin/users.h"
 #include "collections/increases.h"
 #include "collections/workspace.h"
-#include "core/options.h"
 #include "core/refusal.h"
-#include "core/users.h"
 #include "store/store.h"
 
 namespace velmora {

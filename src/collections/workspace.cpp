@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/classification.h"
+#include "admin/classification.h"
+#include "admin/localities.h"
 #include "core/files.h"
-#include "core/localities.h"
 #include "core/text.h"
 #include "register/assessment.h"
 

@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/options.h"
 #include "collections/increases.h"
-#include "core/options.h"
 #include "store/store.h"
 
 namespace velmora {

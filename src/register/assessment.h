@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "admin/constants.h"
 #include "register/pages.h"
 #include "register/quantity.h"
 

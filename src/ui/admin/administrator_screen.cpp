@@ -23,12 +23,12 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "core/admin_paths.h"
-#include "core/admin_save.h"
-#include "core/admin_users.h"
-#include "core/localities.h"
-#include "core/locality_zones.h"
-#include "core/options.h"
+#include "admin/admin_paths.h"
+#include "admin/admin_save.h"
+#include "admin/admin_users.h"
+#include "admin/localities.h"
+#include "admin/locality_zones.h"
+#include "admin/options.h"
 #include "core/text.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"

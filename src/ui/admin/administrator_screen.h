@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "core/admin_paths.h"
-#include "core/constants.h"
+#include "admin/admin_paths.h"
+#include "admin/constants.h"
+#include "admin/options.h"
+#include "admin/users.h"
 #include "core/interaction.h"
-#include "core/options.h"
 #include "core/refusal.h"
-#include "core/users.h"
 #include "store/store.h"
 #include "ui/admin/constant_controls.h"
 #include "ui/shell/balloon.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "core/classification_codes.h"
+#include "admin/classification_codes.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <optional>
 
-#include "core/database_checks.h"
+#include "admin/database_checks.h"
 #include "core/interaction.h"
 #include "ui/components/query_grid.h"
 

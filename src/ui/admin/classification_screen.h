@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QPushButton>
 
-#include "core/classification_codes.h"
+#include "admin/classification_codes.h"
 #include "ui/admin/code_dialog.h"
 #include "ui/components/query_grid.h"
 

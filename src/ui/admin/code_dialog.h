@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <optional>
 
-#include "core/classification_codes.h"
+#include "admin/classification_codes.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/upper_edit.h"
 #include "ui/shell/balloon.h"

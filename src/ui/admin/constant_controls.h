@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/constants_catalogue.h"
+#include "admin/constants.h"
+#include "admin/constants_catalogue.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/constants_catalogue.h"
+#include "admin/constants_catalogue.h"
 #include "ui/components/dialog_buttons.h"
 #include "ui/components/query_combo.h"
 

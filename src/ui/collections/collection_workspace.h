@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "admin/users.h"
 #include "collections/workspace.h"
 #include "core/interaction.h"
 #include "core/startup.h"
-#include "core/users.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/query_grid.h"
 #include "ui/shell/balloon.h"

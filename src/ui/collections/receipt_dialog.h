@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <optional>
 
+#include "admin/users.h"
 #include "collections/receipt_posting.h"
 #include "core/interaction.h"
 #include "core/startup.h"
-#include "core/users.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/query_grid.h"

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "admin/users.h"
 #include "collections/receipt_history.h"
 #include "core/interaction.h"
 #include "core/startup.h"
-#include "core/users.h"
 #include "ui/components/query_grid.h"
 #include "ui/shell/balloon.h"
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/localities.h"
+#include "admin/localities.h"
 #include "core/text.h"
 #include "register/pages.h"
 #include "ui/components/upper_edit.h"

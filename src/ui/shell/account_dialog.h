@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/users.h"
+#include "admin/users.h"
 #include "ui/components/dialog_keys.h"
 
 class QLabel;

@@ -21,8 +21,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "admin/users.h"
 #include "core/interaction.h"
-#include "core/users.h"
 #include "ui/components/upper_edit.h"
 #include "ui/shell/account_dialog.h"
 #include "ui/shell/balloon.h"

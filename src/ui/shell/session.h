@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "admin/users.h"
 #include "core/startup.h"
-#include "core/users.h"
 
 namespace velmora {
 

@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "admin/users.h"
 #include "core/startup.h"
-#include "core/users.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "admin/localities.h"
 #include "collections/receipt_posting.h"
 #include "core/counters.h"
-#include "core/localities.h"
 #include "core/settings_file.h"
 #include "core/startup.h"
 #include "support/fakes.h"

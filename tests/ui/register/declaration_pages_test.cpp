@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/constants.h"
+#include "admin/constants.h"
 #include "core/startup.h"
 #include "register/pages.h"
 #include "support/fakes.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/localities.h"
+#include "admin/localities.h"
 #include "core/startup.h"
 #include "register/pages.h"
 #include "support/fakes.h"

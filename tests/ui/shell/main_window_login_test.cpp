@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "admin/users.h"
 #include "core/startup.h"
-#include "core/users.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/components/upper_edit.h"
