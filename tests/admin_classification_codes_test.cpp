@@ -18,7 +18,7 @@ using testing_support::TempDir;
 
 class RecordedComplaint : public Complaint {
   public:
-    std::vector<CodeRefusal> complaints;
+    std::vector<Refusal> complaints;
     void Complain(const std::string& field, const std::string& text) override {
         complaints.push_back({field, text});
     }
@@ -68,7 +68,7 @@ TEST_F(ClassificationCodesTest, ListsTheSeededCodesByTypeThenName) {
 struct CheckCase {
     const char* name;
     CodeInput input;
-    std::optional<CodeRefusal> refusal;
+    std::optional<Refusal> refusal;
 };
 
 class CodeChecks : public ClassificationCodesTest, public testing::WithParamInterface<CheckCase> {};
@@ -78,12 +78,12 @@ TEST_P(CodeChecks, RefusesAtTheFieldInOrder) {
     EXPECT_EQ(CheckClassificationCode(db, admin, input, std::nullopt), GetParam().refusal);
 }
 
-const CodeRefusal kNoName{"GRUPA", "Lipseste denumirea creantei!"};
-const CodeRefusal kNoNatural{"CODCLF", "Lipseste contul!"};
-const CodeRefusal kNoLegal{"CODCLJ", "Lipseste contul!"};
-const CodeRefusal kBadNatural{"CODCLF", "Cont incorect!"};
-const CodeRefusal kBadLegal{"CODCLJ", "Cont incorect!"};
-const CodeRefusal kTaken{"GRUPA", "Exista deja creanta in lista!!"};
+const Refusal kNoName{"GRUPA", "Lipseste denumirea creantei!"};
+const Refusal kNoNatural{"CODCLF", "Lipseste contul!"};
+const Refusal kNoLegal{"CODCLJ", "Lipseste contul!"};
+const Refusal kBadNatural{"CODCLF", "Cont incorect!"};
+const Refusal kBadLegal{"CODCLJ", "Cont incorect!"};
+const Refusal kTaken{"GRUPA", "Exista deja creanta in lista!!"};
 constexpr const char* kIban = "RO49AAAA1B31007593840000";
 constexpr const char* kIbanWrongDigit = "RO49AAAA1B31007593840001";
 
@@ -111,7 +111,7 @@ TEST_F(ClassificationCodesTest, ChecksCompactSpacesAndComplainAtTheField) {
     EXPECT_TRUE(complaint.complaints.empty());
     CodeInput taken{"PAZA", "1", "2"};
     EXPECT_FALSE(ValidateClassificationCode(db, admin, taken, std::nullopt, complaint));
-    EXPECT_EQ(complaint.complaints, std::vector<CodeRefusal>{kTaken});
+    EXPECT_EQ(complaint.complaints, std::vector<Refusal>{kTaken});
 }
 
 TEST_F(ClassificationCodesTest, TheNameIsAValueNotSql) {
@@ -214,6 +214,13 @@ TEST_F(ClassificationCodesTest, EveryEntryPointRequiresTheAdministrator) {
     }
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(Count("SELECT Count(*) FROM CodCL"), 12);
+}
+
+TEST(ClassificationCodeSelection, AnEmptyListHasNothingToModifyOrDelete) {
+    EXPECT_EQ(CheckCodeToModify(std::nullopt), (Refusal{kCodeListField, "Nu aveti ce modifica!"}));
+    EXPECT_EQ(CheckCodeToDelete(std::nullopt), (Refusal{kCodeListField, "Nu aveti ce sterge!"}));
+    EXPECT_EQ(CheckCodeToModify(3), std::nullopt);
+    EXPECT_EQ(CheckCodeToDelete(3), std::nullopt);
 }
 
 }  // namespace

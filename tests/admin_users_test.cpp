@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/permissions.h"
 #include "admin/users.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
@@ -424,11 +425,30 @@ TEST(Roles, NamesRoundTripAndAnythingElseIsNecunoscut) {
     EXPECT_EQ(RoleFromName(""), Role::Necunoscut);
 }
 
-TEST(Roles, RequireRoleRefusesEveryOtherRoleWithTheGivenMessage) {
-    RequireRole(CurrentUser{"A", "", Role::Admin, ""}, Role::Admin, "Nu aveti treaba aici.");
+TEST(Permissions, EachRoleMayDoWhatTheTableGivesIt) {
+    struct Case {
+        Action action;
+        bool admin, operatorDeRol, casier;
+    };
+    const Case cases[] = {
+        {Action::Administer, true, false, false},
+        {Action::CancelDocument, true, false, false},
+        {Action::CorrectDocument, true, true, false},
+    };
+    for (const Case& c : cases) {
+        const int a = static_cast<int>(c.action);
+        EXPECT_EQ(May(Role::Admin, c.action), c.admin) << a;
+        EXPECT_EQ(May(Role::OperatorDeRol, c.action), c.operatorDeRol) << a;
+        EXPECT_EQ(May(Role::Casier, c.action), c.casier) << a;
+        EXPECT_FALSE(May(Role::Necunoscut, c.action)) << a;
+    }
+}
+
+TEST(Permissions, RequireRefusesWithTheOneComplaint) {
+    Require(CurrentUser{"A", "", Role::Admin, ""}, Action::Administer);
     for (Role role : {Role::OperatorDeRol, Role::Casier, Role::Necunoscut}) {
         try {
-            RequireRole(CurrentUser{"A", "", role, ""}, Role::Admin, "Nu aveti treaba aici.");
+            Require(CurrentUser{"A", "", role, ""}, Action::Administer);
             ADD_FAILURE() << RoleName(role);
         } catch (const AccessDenied& e) {
             EXPECT_EQ(std::string(e.what()), "Nu aveti treaba aici.");

@@ -66,12 +66,12 @@ bool Confirmed(Messages& messages, const char* title, const char* question) {
 }  // namespace
 
 std::string ShownServerPath(const CurrentUser& user) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     return RegistryRead("SERVER");
 }
 
 std::string ShownBackupPath(const CurrentUser& user) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     std::string path = RegistryRead("CALESALVARI");
     return path.empty() ? "-" : path;
 }
@@ -83,7 +83,7 @@ std::string WithoutTrailingSeparator(std::string_view chosen) {
 }
 
 PathOutcome ChangeServerPath(const CurrentUser& user, std::string_view chosen) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const std::string dir = WithoutTrailingSeparator(chosen);
     PathOutcome out;
     if (!HoldsAll(dir, kServerTables)) {
@@ -101,7 +101,7 @@ PathOutcome ChangeServerPath(const CurrentUser& user, std::string_view chosen) {
 }
 
 PathOutcome ClearServerPath(const CurrentUser& user, std::string_view shown, Messages& messages) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     PathOutcome out;
     if (shown.size() < 7) {
         out.complaint = Refusal{kServerPathField, "Nu aveti ce sterge."};
@@ -118,7 +118,7 @@ PathOutcome ClearServerPath(const CurrentUser& user, std::string_view shown, Mes
 }
 
 std::optional<Notice> CheckBackupPathChoice(const CurrentUser& user, bool serverMode) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     if (serverMode) return Error("Salvare Automata", "Numai Serverul poate salva automat!");
     return std::nullopt;
 }
@@ -141,7 +141,7 @@ PathOutcome ChangeBackupPath(const CurrentUser& user, bool serverMode, std::stri
 }
 
 PathOutcome ClearBackupPath(const CurrentUser& user, std::string_view shown, Messages& messages) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     PathOutcome out;
     if (Trim(shown).size() < 2) {
         out.complaint = Refusal{kBackupPathField, "Nu aveti ce sterge."};
@@ -156,7 +156,7 @@ PathOutcome ClearBackupPath(const CurrentUser& user, std::string_view shown, Mes
 }
 
 PathOutcome ChooseRegisterDirectory(const CurrentUser& user, std::string_view chosen) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const std::string dir = WithoutTrailingSeparator(chosen);
     PathOutcome out;
     if (HoldsAll(dir, kRegisterTables)) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "admin/admin_access.h"
+#include "admin/permissions.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
 #include "store/store.h"

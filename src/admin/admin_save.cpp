@@ -15,7 +15,7 @@ constexpr int kUsersSaved = 6;
 
 void SaveAdministratorScreen(const CurrentUser& user, store::Store& store, const Options& options,
                              const Constants& constants, Progress& progress) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const ProgressShown shown(progress, "Salvare Constante", kSaveSteps);
     SaveUsers(user, store);
     progress.Step(kUsersSaved);

@@ -4,9 +4,9 @@
 // (6), Ini.dbf created when missing, the options, the constants (10).
 #pragma once
 
-#include "admin/admin_access.h"
 #include "admin/constants.h"
 #include "admin/options.h"
+#include "admin/permissions.h"
 #include "core/interaction.h"
 #include "store/store.h"
 

@@ -59,7 +59,7 @@ const std::vector<std::string>& AssignableRoles() {
 }
 
 void OpenUsersTable(const CurrentUser& user, store::Store& store) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const fs::path& dataDir = store.dataDir();
     store.createWorkingTable(kUsersTable, UsersTableFields());
     if (!UserFileExists(dataDir)) return;
@@ -78,7 +78,7 @@ void OpenUsersTable(const CurrentUser& user, store::Store& store) {
 }
 
 std::vector<UserRow> ListUsers(const CurrentUser& user, store::Store& store) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     std::vector<UserRow> rows;
     store.forEach(
         "SELECT NUME, PAROLA, GRAD, LEGIT, SERIA, NR FROM u ORDER BY NUME", {},
@@ -92,10 +92,19 @@ void CloseUsersTable(store::Store& store) {
     store.dropWorkingTable(kUsersTable);
 }
 
+std::string StoredUserName(std::string_view typed) {
+    return Cleaned(typed);
+}
+
+store::ResultSet UsersList(const CurrentUser& user, store::Store& store) {
+    Require(user, Action::Administer);
+    return store.query(std::string("SELECT * FROM ") + kUsersTable + " ORDER BY NUME");
+}
+
 std::optional<Refusal> AddUser(const CurrentUser& user, store::Store& store,
                                const UserInput& typed) {
-    RequireAdministrator(user);
-    const std::string name = Cleaned(typed.name);
+    Require(user, Action::Administer);
+    const std::string name = StoredUserName(typed.name);
     if (name.empty()) return Refusal{kUserNameField, "Lipseste numele!"};
     // The administrator's own name is taken too: its records are not in u.
     const bool taken =
@@ -117,7 +126,7 @@ std::optional<Refusal> CheckUserToModify(const std::optional<std::string>& selec
 
 std::optional<Refusal> ModifyUser(const CurrentUser& user, store::Store& store,
                                   const UserInput& typed) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     if (auto refusal = CheckUserToModify(typed.name)) return refusal;
     const int changed =
         store.exec("UPDATE u SET GRAD = ?, LEGIT = ?, SERIA = ?, NR = ? WHERE NUME = ?",
@@ -129,7 +138,7 @@ std::optional<Refusal> ModifyUser(const CurrentUser& user, store::Store& store,
 
 DeleteOutcome DeleteUser(const CurrentUser& user, store::Store& store,
                          const std::optional<std::string>& selectedName, Messages& messages) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     if (!selectedName) return {Refusal{kUserListField, "Nu prea mai aveti ce sterge..."}, false};
     const Answer answer =
         messages.Show("Stergere utilizator", "Chiar il stergem pe " + *selectedName + "?",
@@ -140,7 +149,7 @@ DeleteOutcome DeleteUser(const CurrentUser& user, store::Store& store,
 }
 
 void SaveUsers(const CurrentUser& user, store::Store& store) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const fs::path& dataDir = store.dataDir();
     std::vector<UserRecord> records{OwnRecord(
         user, UserFileExists(dataDir) ? ReadUserFile(dataDir) : std::vector<UserRecord>{})};

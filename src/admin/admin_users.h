@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/admin_access.h"
+#include "admin/permissions.h"
 #include "admin/users.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
@@ -63,6 +63,11 @@ const std::vector<std::string>& AssignableRoles();
 void OpenUsersTable(const CurrentUser& user, store::Store& store);
 // The rows of u by name.
 std::vector<UserRow> ListUsers(const CurrentUser& user, store::Store& store);
+// The same rows with every column of u, for the screen's list.
+store::ResultSet UsersList(const CurrentUser& user, store::Store& store);
+
+// A typed user name as it is stored: upper case, trimmed, spaces collapsed.
+std::string StoredUserName(std::string_view typed);
 // Drops u.
 void CloseUsersTable(store::Store& store);
 

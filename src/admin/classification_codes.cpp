@@ -1,5 +1,6 @@
 #include "admin/classification_codes.h"
 
+#include "admin/permissions.h"
 #include "core/counters.h"
 #include "core/text.h"
 #include "core/validation.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr const char* kDeleteTitle = "Stergere creanta";
 
 void RequireAdmin(const CurrentUser& user) {
-    RequireRole(user, Role::Admin, kAdminOnlyMessage);
+    Require(user, Action::Administer);
 }
 
 // Upper case as SQLite's UPPER gives it (ASCII letters only), so a name and
@@ -25,18 +26,18 @@ bool StartsWithRo(const std::string& account) {
     return account.starts_with("RO");
 }
 
-std::optional<CodeRefusal> MissingField(const CodeInput& input) {
-    if (input.group.empty()) return CodeRefusal{kCodeFieldGroup, "Lipseste denumirea creantei!"};
-    if (input.naturalAccount.empty()) return CodeRefusal{kCodeFieldNatural, "Lipseste contul!"};
-    if (input.legalAccount.empty()) return CodeRefusal{kCodeFieldLegal, "Lipseste contul!"};
+std::optional<Refusal> MissingField(const CodeInput& input) {
+    if (input.group.empty()) return Refusal{kCodeFieldGroup, "Lipseste denumirea creantei!"};
+    if (input.naturalAccount.empty()) return Refusal{kCodeFieldNatural, "Lipseste contul!"};
+    if (input.legalAccount.empty()) return Refusal{kCodeFieldLegal, "Lipseste contul!"};
     return std::nullopt;
 }
 
-std::optional<CodeRefusal> WrongAccount(const CodeInput& input) {
+std::optional<Refusal> WrongAccount(const CodeInput& input) {
     for (const auto& [field, account] : {std::pair{kCodeFieldNatural, &input.naturalAccount},
                                          std::pair{kCodeFieldLegal, &input.legalAccount}}) {
         if (StartsWithRo(*account) && !IsValidAccount(*account))
-            return CodeRefusal{field, "Cont incorect!"};
+            return Refusal{field, "Cont incorect!"};
     }
     return std::nullopt;
 }
@@ -79,6 +80,16 @@ void UpdateCollectionLines(store::Store& store, const std::string& group, const 
 
 }  // namespace
 
+std::optional<Refusal> CheckCodeToModify(std::optional<std::int64_t> selected) {
+    if (!selected) return Refusal{kCodeListField, "Nu aveti ce modifica!"};
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckCodeToDelete(std::optional<std::int64_t> selected) {
+    if (!selected) return Refusal{kCodeListField, "Nu aveti ce sterge!"};
+    return std::nullopt;
+}
+
 store::ResultSet ListClassificationCodes(store::Store& store, const CurrentUser& user) {
     RequireAdmin(user);
     return store.query("SELECT * FROM CodCL ORDER BY TIP, GRUPA");
@@ -92,15 +103,15 @@ std::optional<ClassificationCode> FindClassificationCode(store::Store& store,
     return CodeOfRow(rows, 0);
 }
 
-std::optional<CodeRefusal> CheckClassificationCode(store::Store& store, const CurrentUser& user,
-                                                   CodeInput& input,
-                                                   std::optional<std::int64_t> modifying) {
+std::optional<Refusal> CheckClassificationCode(store::Store& store, const CurrentUser& user,
+                                               CodeInput& input,
+                                               std::optional<std::int64_t> modifying) {
     RequireAdmin(user);
     CompactInput(input);
     if (auto refusal = MissingField(input)) return refusal;
     if (auto refusal = WrongAccount(input)) return refusal;
     if (NameTaken(store, input.group, modifying))
-        return CodeRefusal{kCodeFieldGroup, "Exista deja creanta in lista!!"};
+        return Refusal{kCodeFieldGroup, "Exista deja creanta in lista!!"};
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 
 #include "admin/users.h"
 #include "core/interaction.h"
+#include "core/refusal.h"
 #include "store/store.h"
 
 namespace velmora {
@@ -22,8 +23,7 @@ inline constexpr std::int64_t kLastSeededCodeId = 12;
 inline constexpr const char* kCodeFieldGroup = "GRUPA";
 inline constexpr const char* kCodeFieldNatural = "CODCLF";
 inline constexpr const char* kCodeFieldLegal = "CODCLJ";
-
-inline constexpr const char* kAdminOnlyMessage = "Nu aveti treaba aici.";
+inline constexpr const char* kCodeListField = "GridCoduri";
 
 struct ClassificationCode {
     std::int64_t id = 0;
@@ -40,23 +40,23 @@ struct CodeInput {
     std::string legalAccount;
 };
 
-// A refusal of the dialog's checks: the field it is shown at and its text.
-struct CodeRefusal {
-    std::string field;
-    std::string text;
-    bool operator==(const CodeRefusal&) const = default;
-};
-
-// Thrown by Add/Modify when the input does not pass the checks.
+// Thrown by Add/Modify when the input does not pass the checks: the screen
+// checks first (ValidateClassificationCode), so this is a failure, never
+// the way a refusal reaches the clerk.
 class CodeRefused : public std::runtime_error {
   public:
-    explicit CodeRefused(CodeRefusal refusal)
+    explicit CodeRefused(Refusal refusal)
         : std::runtime_error(refusal.text), refusal_(std::move(refusal)) {}
-    const CodeRefusal& refusal() const { return refusal_; }
+    const Refusal& refusal() const { return refusal_; }
 
   private:
-    CodeRefusal refusal_;
+    Refusal refusal_;
 };
+
+// "Modifica" and "Sterge" with no code SELECTED (an empty list): "Nu aveti
+// ce modifica!", "Nu aveti ce sterge!" at the list.
+std::optional<Refusal> CheckCodeToModify(std::optional<std::int64_t> selected);
+std::optional<Refusal> CheckCodeToDelete(std::optional<std::int64_t> selected);
 
 // Every code, ordered by TIP then GRUPA, all columns of CodCL.
 store::ResultSet ListClassificationCodes(store::Store& store, const CurrentUser& user);
@@ -70,9 +70,9 @@ std::optional<ClassificationCode> FindClassificationCode(store::Store& store,
 // account, is not empty; an account starting "RO" is a valid IBAN (the
 // natural-person account first); no other code (other than MODIFYING) has the
 // name without regard to case. Returns the first refusal.
-std::optional<CodeRefusal> CheckClassificationCode(store::Store& store, const CurrentUser& user,
-                                                   CodeInput& input,
-                                                   std::optional<std::int64_t> modifying);
+std::optional<Refusal> CheckClassificationCode(store::Store& store, const CurrentUser& user,
+                                               CodeInput& input,
+                                               std::optional<std::int64_t> modifying);
 
 // The checks above, a refusal shown through COMPLAINT at its field. True when
 // the input passes.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "admin/classification_codes.h"
+#include "admin/permissions.h"
 #include "core/text.h"
 #include "store/catalogue.h"
 
@@ -11,7 +12,7 @@ namespace velmora {
 namespace {
 
 void RequireAdmin(const CurrentUser& user) {
-    RequireRole(user, Role::Admin, kAdminOnlyMessage);
+    Require(user, Action::Administer);
 }
 
 const store::TableDef& Definition(CheckedTable table) {

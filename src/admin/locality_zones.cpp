@@ -27,8 +27,13 @@ std::optional<Refusal> CheckName(store::Store& store, const std::string& name,
 
 }  // namespace
 
+store::ResultSet LocalityZoneList(const CurrentUser& user, store::Store& store) {
+    Require(user, Action::Administer);
+    return store.query("SELECT * FROM DefZone ORDER BY LOCALIT");
+}
+
 std::vector<Locality> ListLocalities(const CurrentUser& user, store::Store& store) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     std::vector<Locality> rows;
     store.forEach("SELECT ID, LOCALIT, ZONA, RANG FROM DefZone ORDER BY LOCALIT", {},
                   [&](const store::Row& r) {
@@ -42,7 +47,7 @@ Locality NewLocality(const Constants& constants) {
 }
 
 LocalityOutcome AddLocality(const CurrentUser& user, store::Store& store, const Locality& typed) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const std::string name = CompactSpaces(typed.name);
     if (auto refusal = CheckName(store, name, 0)) return {std::move(refusal), 0};
     const std::int64_t id = TakeNextId(store.dataDir(), "SERVER", "DEFZONE");
@@ -58,7 +63,7 @@ std::optional<Refusal> CheckLocalityToModify(bool listEmpty) {
 
 LocalityOutcome ModifyLocality(const CurrentUser& user, store::Store& store,
                                const Locality& changed) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     const std::string name = CompactSpaces(changed.name);
     if (auto refusal = CheckName(store, name, changed.id)) return {std::move(refusal), 0};
     const int updated =
@@ -70,7 +75,7 @@ LocalityOutcome ModifyLocality(const CurrentUser& user, store::Store& store,
 
 DeleteOutcome DeleteLocality(const CurrentUser& user, store::Store& store,
                              std::optional<std::int64_t> selectedId, Messages& messages) {
-    RequireAdministrator(user);
+    Require(user, Action::Administer);
     if (!selectedId) return {Refusal{kLocalityListField, "Nu aveti ce sterge!"}, false};
     const Answer answer =
         messages.Show("Stergere localitate", "Sunteti sigur ca vreti sa stergeti localitatea?",

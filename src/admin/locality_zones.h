@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/admin_access.h"
 #include "admin/constants.h"
+#include "admin/permissions.h"
 #include "admin/users.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
@@ -36,6 +36,8 @@ struct LocalityOutcome {
 
 // Every locality by name (the list of the page "definirea zonelor").
 std::vector<Locality> ListLocalities(const CurrentUser& user, store::Store& store);
+// The same rows with every column of DefZone, for the screen's list.
+store::ResultSet LocalityZoneList(const CurrentUser& user, store::Store& store);
 
 // What the dialog "Adaugare zona" opens with: no name, the default zone and
 // rank (ComboBox2, ComboBox3).

@@ -143,10 +143,6 @@ Role RoleFromName(std::string_view name) {
     return Role::Necunoscut;
 }
 
-void RequireRole(const CurrentUser& user, Role role, const std::string& message) {
-    if (user.role != role) throw AccessDenied(message);
-}
-
 std::string StoredText(std::string_view text) {
     std::string out;
     FileCodePage().decode(FileCodePage().encode(text), out);

@@ -48,15 +48,12 @@ struct CurrentUser {
     bool loggedIn() const { return role != Role::Necunoscut; }
 };
 
-// An action refused to the current user's role; the message is the one to
-// show ("Nu aveti treaba aici." for the administrator screen).
+// An action the permissions table refuses to the current user's role; the
+// message is the one to show.
 class AccessDenied : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-// Throws AccessDenied(MESSAGE) unless USER has ROLE.
-void RequireRole(const CurrentUser& user, Role role, const std::string& message);
 
 // --- the user file ------------------------------------------------------------
 // The texts of s.mpg are in cp1250, like the tables of the data directory;

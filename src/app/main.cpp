@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::AdministratorScreen> adminScreen;
     std::unique_ptr<velmora::ClassificationScreen>
         codesScreen;  // a child of adminScreen: goes first
-    QObject::connect(&mainWindow, &velmora::MainWindow::administrareRequested, [&] {
+    mainWindow.SetEntryAction(velmora::MenuEntry::Administrare, [&] {
         if (!state.store) return;
         if (!adminScreen) {
             adminScreen = std::make_unique<velmora::AdministratorScreen>(
@@ -118,7 +118,7 @@ int main(int argc, char* argv[]) {
 
     // The database checks ("Verificare baze"), made the same way.
     std::unique_ptr<velmora::ChecksScreen> checksScreen;
-    QObject::connect(&mainWindow, &velmora::MainWindow::verificareBazeRequested, [&] {
+    mainWindow.SetEntryAction(velmora::MenuEntry::VerificareBaze, [&] {
         if (!state.store) return;
         if (!checksScreen)
             checksScreen = std::make_unique<velmora::ChecksScreen>(

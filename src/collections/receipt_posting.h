@@ -172,10 +172,17 @@ std::int64_t ParseDocumentNumber(std::string_view text);
 
 // A refused confirmation: FIELD names the dialog's control ("DinData",
 // "NumarC", "PlatitorE", "Grid"), TITLE and TEXT the message.
+// Why a posting was refused, for a caller that reacts to it.
+enum class PostingReason {
+    Checks,            // the confirmation does not pass the dialog's checks
+    ChangedMeanwhile,  // the stored amounts are no longer those of the draft
+};
+
 struct PostingRefusal {
     std::string field;
     std::string title;
     std::string text;
+    PostingReason reason = PostingReason::Checks;
     bool operator==(const PostingRefusal&) const = default;
 };
 
@@ -232,7 +239,6 @@ inline constexpr const char* kChangedMeanwhile =
 // every table as it was (the identifiers taken are skipped; the receipt number is given back when
 // no other receipt took a later one). The caller recomputes the workspace and prints a receipt.
 std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
-                          const PostingConfirmation& confirmation, const CurrentUser& user,
-                          const Options& options);
+                          const PostingConfirmation& confirmation, const CurrentUser& user);
 
 }  // namespace velmora

@@ -35,10 +35,6 @@
 
 namespace velmora {
 
-// The property-tax groups are handled through SoldCalc, every other group
-// only through its Datorii lines.
-bool IsPropertyTaxGroup(std::string_view group);
-
 // --- the taxpayer list ------------------------------------------------------------
 // One household of the taxpayer list of the workspace (Gospodar).
 struct Taxpayer {

@@ -45,10 +45,6 @@ inline constexpr int kAddToPaymentProgressSteps = 8;
 inline constexpr std::array<const char*, 6> kOtherTaxes = {
     "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza", "Vehicule lente"};
 
-// DINDATA of every assessed line and of a tax added to all: 1 January of the
-// fiscal year.
-std::string FiscalYearStart();
-
 // --- one household ------------------------------------------------------------
 
 // Assesses HOUSEHOLD from its stored declaration pages and writes its lines

@@ -32,6 +32,7 @@
 #include "core/text.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"
+#include "ui/components/guarded.h"
 #include "ui/components/query_grid.h"
 #include "ui/components/upper_edit.h"
 
@@ -133,8 +134,9 @@ void AdministratorScreen::BuildNavigation() {
         }
     }
     connect(navigation_, &QListWidget::currentRowChanged, this, &AdministratorScreen::ShowEntry);
-    connect(navigation_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ShowEntry(navigation_->row(item)); });
+    connect(navigation_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Guarded(messages_, [&] { ShowEntry(navigation_->row(item)); });
+    });
 }
 
 void AdministratorScreen::BuildPages() {
@@ -264,8 +266,10 @@ QWidget* AdministratorScreen::BuildUsersBox() {
                         {"SERIA", QStringLiteral("Seria"), 0},
                         {"NR", QStringLiteral("Nr."), 0}});
     users_->SetIdField("NUME");
-    connect(users_, &QueryGrid::rowActivated, this, &AdministratorScreen::ModificareUserClick);
-    connect(users_, &QueryGrid::deletePressed, this, &AdministratorScreen::StergereUserClick);
+    connect(users_, &QueryGrid::rowActivated, this,
+            [this] { Guarded(messages_, [this] { ModificareUserClick(); }); });
+    connect(users_, &QueryGrid::deletePressed, this,
+            [this] { Guarded(messages_, [this] { StergereUserClick(); }); });
     layout->addWidget(users_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(
@@ -298,8 +302,10 @@ QWidget* AdministratorScreen::BuildZonesPage() {
                              {"RANG", QStringLiteral("Rangul"), 0}});
     localities_->SetIdField("ID");
     localities_->setMaximumWidth(560);
-    connect(localities_, &QueryGrid::rowActivated, this, &AdministratorScreen::ModificaZonaClick);
-    connect(localities_, &QueryGrid::deletePressed, this, &AdministratorScreen::StergeZonaClick);
+    connect(localities_, &QueryGrid::rowActivated, this,
+            [this] { Guarded(messages_, [this] { ModificaZonaClick(); }); });
+    connect(localities_, &QueryGrid::deletePressed, this,
+            [this] { Guarded(messages_, [this] { StergeZonaClick(); }); });
     layout->addWidget(localities_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddButton("Adauga", "AdaugaZona", &AdministratorScreen::AdaugaZonaClick));
@@ -338,7 +344,8 @@ QPushButton* AdministratorScreen::AddButton(const char* caption, const char* nam
     auto* button = new QPushButton(QString::fromLatin1(caption));
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, click);
+    connect(button, &QPushButton::clicked, this,
+            [this, click] { Guarded(messages_, [&] { (this->*click)(); }); });
     buttons_[button->objectName()] = button;
     return button;
 }
@@ -369,7 +376,7 @@ int AdministratorScreen::Run() {
     try {
         Prepare();
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
         done(QDialog::Rejected);
         return QDialog::Rejected;
     }
@@ -386,17 +393,17 @@ void AdministratorScreen::Prepare() {
 }
 
 void AdministratorScreen::OpenLists() {
-    localities_->SetQuery(store_, "SELECT * FROM DefZone ORDER BY LOCALIT");
+    localities_->SetSource([this] { return LocalityZoneList(user_, store_); });
     localities_->Refresh();
     OpenUsersTable(user_, store_);
     usersOpen_ = true;
-    users_->SetQuery(store_, std::string("SELECT * FROM ") + kUsersTable + " ORDER BY NUME");
+    users_->SetSource([this] { return UsersList(user_, store_); });
     users_->Refresh();
 }
 
 void AdministratorScreen::done(int result) {
     QDialog::done(result);
-    Guarded([&] {
+    Guarded(messages_, [&] {
         users_->Clear();
         localities_->Clear();
         if (usersOpen_) CloseUsersTable(store_);
@@ -420,7 +427,7 @@ Options AdministratorScreen::ShownOptions() const {
 }
 
 void AdministratorScreen::SalveazaClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         SaveAdministratorScreen(user_, store_, ShownOptions(), ShownConstants(), progress_);
         accept();
     });
@@ -439,7 +446,7 @@ void AdministratorScreen::Apply(const PathOutcome& outcome, QLineEdit* field) {
 }
 
 void AdministratorScreen::RegisterDirClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         const QString chosen = ChooseDirectory("Indicati directorul DATA din RA 2010");
         if (chosen.isEmpty()) return;
         Apply(ChooseRegisterDirectory(user_, chosen.toStdString()), caleAutora_);
@@ -447,7 +454,7 @@ void AdministratorScreen::RegisterDirClick() {
 }
 
 void AdministratorScreen::ModificareServerClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         const QString chosen = ChooseDirectory("Indicati baza de date din retea");
         if (chosen.isEmpty()) return;
         Apply(ChangeServerPath(user_, chosen.toStdString()), serverPath_);
@@ -455,13 +462,13 @@ void AdministratorScreen::ModificareServerClick() {
 }
 
 void AdministratorScreen::StergereServerClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         Apply(ClearServerPath(user_, serverPath_->text().toStdString(), messages_), serverPath_);
     });
 }
 
 void AdministratorScreen::ModificareSalvariClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         if (const auto refused = CheckBackupPathChoice(user_, serverMode_)) {
             ShowNotice(messages_, *refused);
             return;
@@ -473,7 +480,7 @@ void AdministratorScreen::ModificareSalvariClick() {
 }
 
 void AdministratorScreen::StergereSalvariClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         Apply(ClearBackupPath(user_, backupPath_->text().toStdString(), messages_), backupPath_);
     });
 }
@@ -523,7 +530,7 @@ Constants AdministratorScreen::ShownConstants() const {
 }
 
 void AdministratorScreen::AdaugaZonaClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         const Locality start = NewLocality(ShownConstants());
         std::int64_t added = 0;
         const bool stored =
@@ -541,7 +548,7 @@ void AdministratorScreen::AdaugaZonaClick() {
 }
 
 void AdministratorScreen::ModificaZonaClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         if (!Accepted(CheckLocalityToModify(localities_->RowCount() == 0))) return;
         const std::int64_t id = store::ToInt(localities_->CurrentId());
         const ZoneFields start{store::ToText(localities_->CurrentValue("LOCALIT")),
@@ -560,7 +567,7 @@ void AdministratorScreen::ModificaZonaClick() {
 }
 
 void AdministratorScreen::StergeZonaClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         const std::vector<Locality> before = ListLocalities(user_, store_);
         std::optional<std::int64_t> selected;
         if (localities_->RowCount() > 0) selected = store::ToInt(localities_->CurrentId());
@@ -580,7 +587,7 @@ std::optional<std::string> AdministratorScreen::SelectedUser() const {
 }
 
 void AdministratorScreen::AdaugareUserClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         std::string added;
         const bool stored = userDialog_->Edit(
             QStringLiteral("Adaugare Utilizator"), {"", AssignableRoles().front(), "", "", "0"},
@@ -590,12 +597,12 @@ void AdministratorScreen::AdaugareUserClick() {
             });
         if (!stored) return;
         users_->Refresh();
-        users_->SelectId(store::Value(CompactSpaces(added)));
+        users_->SelectId(store::Value(StoredUserName(added)));
     });
 }
 
 void AdministratorScreen::ModificareUserClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         const std::optional<std::string> selected = SelectedUser();
         if (!Accepted(CheckUserToModify(selected))) return;
         const UserFields start{*selected, store::ToText(users_->CurrentValue("GRAD")),
@@ -613,7 +620,7 @@ void AdministratorScreen::ModificareUserClick() {
 }
 
 void AdministratorScreen::StergereUserClick() {
-    Guarded([&] {
+    Guarded(messages_, [&] {
         const DeleteOutcome outcome = DeleteUser(user_, store_, SelectedUser(), messages_);
         if (Accepted(outcome.refusal) && outcome.deleted) users_->Refresh();
     });
@@ -626,18 +633,6 @@ bool AdministratorScreen::Accepted(const std::optional<Refusal>& refusal) {
     if (!refusal) return true;
     complaint_.Complain(refusal->field, refusal->text);
     return false;
-}
-
-void AdministratorScreen::Guarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
-}
-
-void AdministratorScreen::ShowError(const std::exception& error) {
-    messages_.Show("Eroare", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 }  // namespace velmora

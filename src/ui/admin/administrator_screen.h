@@ -163,11 +163,8 @@ class AdministratorScreen : public QDialog {
     std::optional<std::string> SelectedUser() const;
     // True without a refusal; otherwise the refusal is shown at its field.
     bool Accepted(const std::optional<Refusal>& refusal);
-    // Runs ACTION; a failure stops it and its message is shown.
-    void Guarded(const std::function<void()>& action);
     QString ChooseDirectory(const char* title);
     void OpenModel(const char* fileName);
-    void ShowError(const std::exception& error);
 
     store::Store& store_;
     std::filesystem::path dataDir_;

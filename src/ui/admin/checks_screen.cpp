@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 #include <set>
 
-#include "admin/classification_codes.h"
+#include "admin/permissions.h"
+#include "ui/components/guarded.h"
 
 namespace velmora {
 
@@ -58,16 +59,23 @@ ChecksScreen::ChecksScreen(store::Store& store, const CurrentUser& user, Message
         b->setAutoDefault(false);
     resize(1100, 640);
 
-    connect(datorii_, &QPushButton::clicked, this, [this] { OpenTable(CheckedTable::Datorii); });
-    connect(solduri_, &QPushButton::clicked, this, [this] { OpenTable(CheckedTable::SoldCalc); });
-    connect(dubluriDatorii_, &QPushButton::clicked, this, &ChecksScreen::ShowDuplicateDebts);
-    connect(dubluriSolduri_, &QPushButton::clicked, this, &ChecksScreen::ShowDuplicateBalances);
+    connect(datorii_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [&] { OpenTable(CheckedTable::Datorii); }); });
+    connect(solduri_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [&] { OpenTable(CheckedTable::SoldCalc); }); });
+    connect(dubluriDatorii_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ShowDuplicateDebts(); }); });
+    connect(dubluriSolduri_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ShowDuplicateBalances(); }); });
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
     connect(rol_, &QLineEdit::textChanged, this, &ChecksScreen::RolChanged);
-    connect(tableGrid_, &QueryGrid::deletePressed, this, &ChecksScreen::DeleteCurrentRow);
+    connect(tableGrid_, &QueryGrid::deletePressed, this,
+            [this] { Guarded(messages_, [this] { DeleteCurrentRow(); }); });
     // The refusal is shown once the cell editor has closed.
     connect(tableGrid_, &QueryGrid::editRefused, this, [this](const QString& text) {
-        QTimer::singleShot(0, this, [this, text] { ShowError(text); });
+        Guarded(messages_, [&] {
+            QTimer::singleShot(0, this, [this, text] { ShowError(messages_, text.toStdString()); });
+        });
     });
 }
 
@@ -78,10 +86,8 @@ ChecksScreen::~ChecksScreen() {
 }
 
 void ChecksScreen::ShowChecks() {
-    try {
-        RequireRole(user_, Role::Admin, kAdminOnlyMessage);
-    } catch (const AccessDenied& e) {
-        ShowError(QString::fromStdString(e.what()));
+    if (!May(user_, Action::Administer)) {
+        ShowError(messages_, std::string(kNotYourBusiness));
         return;
     }
     exec();
@@ -120,7 +126,7 @@ void ChecksScreen::LoadOpenTable() {
         tableGrid_->Refresh();
     } catch (const std::exception& e) {
         tableGrid_->Clear();
-        ShowError(QString::fromStdString(e.what()));
+        ShowError(messages_, e);
     }
 }
 
@@ -129,7 +135,7 @@ void ChecksScreen::DeleteCurrentRow() {
     try {
         DeleteCheckedRow(store_, user_, *open_, store::ToInt(tableGrid_->CurrentId()));
     } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
+        ShowError(messages_, e);
     }
     LoadOpenTable();
 }
@@ -148,12 +154,8 @@ void ChecksScreen::ShowDuplicates(store::ResultSet (*list)(store::Store&, const 
         duplicatesGrid_->Refresh();
     } catch (const std::exception& e) {
         duplicatesGrid_->Clear();
-        ShowError(QString::fromStdString(e.what()));
+        ShowError(messages_, e);
     }
-}
-
-void ChecksScreen::ShowError(const QString& text) {
-    messages_.Show("Eroare", text.toStdString(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The tables are let go when the screen closes; a pending edit is posted.

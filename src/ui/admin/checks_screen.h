@@ -53,7 +53,6 @@ class ChecksScreen : public QDialog {
     void DeleteCurrentRow();
     void LoadOpenTable();
     void ShowDuplicates(store::ResultSet (*list)(store::Store&, const CurrentUser&));
-    void ShowError(const QString& text);
 
     store::Store& store_;
     const CurrentUser& user_;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "ui/components/guarded.h"
 #include "ui/shell/balloon.h"
 
 namespace velmora {
@@ -46,11 +47,15 @@ ClassificationScreen::ClassificationScreen(store::Store& store, const CurrentUse
     layout->addLayout(buttons);
     resize(nameWidth + 2 * accountWidth + 60, 480);
 
-    connect(adauga_, &QPushButton::clicked, this, &ClassificationScreen::AdaugaClick);
-    connect(modifica_, &QPushButton::clicked, this, &ClassificationScreen::ModificaClick);
-    connect(sterge_, &QPushButton::clicked, this, &ClassificationScreen::StergeClick);
+    connect(adauga_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AdaugaClick(); }); });
+    connect(modifica_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ModificaClick(); }); });
+    connect(sterge_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { StergeClick(); }); });
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid_, &QueryGrid::rowActivated, this, &ClassificationScreen::ModificaClick);
+    connect(grid_, &QueryGrid::rowActivated, this,
+            [this] { Guarded(messages_, [this] { ModificaClick(); }); });
 }
 
 void ClassificationScreen::ShowClassificationCodes() {
@@ -64,7 +69,7 @@ bool ClassificationScreen::OpenList() {
         grid_->Refresh();
         return true;
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
         return false;
     }
 }
@@ -77,17 +82,23 @@ void ClassificationScreen::AdaugaClick() {
         grid_->Refresh();
         grid_->SelectId(id);
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
 }
 
+std::optional<std::int64_t> ClassificationScreen::Selected() const {
+    if (grid_->RowCount() == 0) return std::nullopt;
+    return store::ToInt(grid_->CurrentId());
+}
+
 void ClassificationScreen::ModificaClick() {
-    if (grid_->RowCount() == 0) {
-        Complain(grid_, QStringLiteral("Nu aveti ce modifica!"));
+    const std::optional<std::int64_t> selected = Selected();
+    if (const auto refusal = CheckCodeToModify(selected)) {
+        Complain(grid_, QString::fromStdString(refusal->text));
         return;
     }
     try {
-        const auto code = FindClassificationCode(store_, user_, store::ToInt(grid_->CurrentId()));
+        const auto code = FindClassificationCode(store_, user_, *selected);
         if (!code) return;
         const auto input = dialog_->AskChange(*code);
         if (!input) return;
@@ -95,25 +106,21 @@ void ClassificationScreen::ModificaClick() {
         grid_->Refresh();
         grid_->SelectId(code->id);
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
 }
 
 void ClassificationScreen::StergeClick() {
-    if (grid_->RowCount() == 0) {
-        Complain(grid_, QStringLiteral("Nu aveti ce sterge!"));
+    const std::optional<std::int64_t> selected = Selected();
+    if (const auto refusal = CheckCodeToDelete(selected)) {
+        Complain(grid_, QString::fromStdString(refusal->text));
         return;
     }
     try {
-        if (DeleteClassificationCode(store_, user_, store::ToInt(grid_->CurrentId()), messages_))
-            grid_->Refresh();
+        if (DeleteClassificationCode(store_, user_, *selected, messages_)) grid_->Refresh();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
-}
-
-void ClassificationScreen::ShowError(const std::exception& e) {
-    messages_.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The list's rows are let go when the screen closes.

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <cstdint>
+#include <optional>
 
 #include "admin/classification_codes.h"
 #include "ui/admin/code_dialog.h"
@@ -41,7 +43,8 @@ class ClassificationScreen : public QDialog {
     void done(int result) override;
 
   private:
-    void ShowError(const std::exception& e);
+    // The identifier of the current code; none when the list is empty.
+    std::optional<std::int64_t> Selected() const;
 
     store::Store& store_;
     const CurrentUser& user_;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "ui/collections/receipt_history_dialog.h"
+#include "ui/components/guarded.h"
 
 namespace velmora {
 
@@ -61,7 +62,7 @@ CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& 
     resize(960, 560);
 
     connect(documents_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { RefreshLines(); });
+            [this] { Guarded(messages_, [&] { RefreshLines(); }); });
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -78,7 +79,7 @@ bool CancelledReceiptsScreen::OpenList() {
         RefreshLines();
         return true;
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
         return false;
     }
 }
@@ -93,12 +94,8 @@ void CancelledReceiptsScreen::RefreshLines() {
     try {
         lines_->Refresh();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
-}
-
-void CancelledReceiptsScreen::ShowError(const std::exception& e) {
-    messages_.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The lists' rows are let go when the viewer closes.

@@ -38,7 +38,6 @@ class CancelledReceiptsScreen : public QDialog {
 
   private:
     void RefreshLines();
-    void ShowError(const std::exception& e);
 
     store::Store& store_;
     Messages& messages_;

@@ -15,11 +15,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "admin/permissions.h"
 #include "collections/receipt_posting.h"
 #include "core/text.h"
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/components/guarded.h"
 #include "ui/register/advanced_search_dialog.h"
 #include "ui/shell/main_window.h"
 
@@ -33,19 +35,11 @@ QLabel* ValueLabel() {
     return label;
 }
 
-// Amounts are whole lei of at most six characters (sign included).
-inline constexpr std::int64_t kLargestAmount = 999999;
-
-// TEXT typed into a grid cell as a whole number; blank is 0.
+// TEXT typed into a grid cell as whole lei; a refused text cancels the edit.
 std::int64_t ParseAmount(const std::string& text) {
-    const std::string trimmed = Trim(text);
-    if (trimmed.empty()) return 0;
-    std::int64_t value = 0;
-    const char* end = trimmed.data() + trimmed.size();
-    const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-    if (ec != std::errc() || ptr != end || value > kLargestAmount || value < -kLargestAmount)
-        throw std::invalid_argument(kAmountRefused);
-    return value;
+    const std::optional<std::int64_t> value = ParseTypedAmount(text);
+    if (!value) throw std::invalid_argument(kAmountRefused);
+    return *value;
 }
 
 constexpr std::array<WorkTable, 3> kTables = {WorkTable::Impozite, WorkTable::Taxe,
@@ -148,13 +142,19 @@ QWidget* CollectionWorkspace::BuildChoosers() {
     form->addRow(QStringLiteral("ROL"), rolRow);
     form->addRow(QStringLiteral("La data"), laData_);
 
-    connect(locCombo_, &QComboBox::currentIndexChanged, this, [this] { Changed(Sender::Village); });
-    connect(numeComboD_, &QComboBox::currentIndexChanged, this, [this] { Changed(Sender::Name); });
-    connect(rolBox_, &QComboBox::currentIndexChanged, this, [this] { Changed(Sender::Rol); });
+    connect(locCombo_, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded(messages_, [&] { Changed(Sender::Village); }); });
+    connect(numeComboD_, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded(messages_, [&] { Changed(Sender::Name); }); });
+    connect(rolBox_, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded(messages_, [&] { Changed(Sender::Rol); }); });
     connect(laData_, &QDateEdit::dateChanged, this, [this] {
-        if (changeCounter_ == 0) CalcOm();
+        Guarded(messages_, [&] {
+            if (changeCounter_ == 0) CalcOm();
+        });
     });
-    connect(search_, &QPushButton::clicked, this, &CollectionWorkspace::AdvancedSearch);
+    connect(search_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AdvancedSearch(); }); });
     return box;
 }
 
@@ -233,11 +233,15 @@ QueryGrid* CollectionWorkspace::MakeGrid(WorkTable table) {
     grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->setSortingEnabled(false);
     connect(grid, &QTableView::doubleClicked, this, [this, table](const QModelIndex& index) {
-        if (index.isValid()) TogglePaid(table, index.row());
+        Guarded(messages_, [&] {
+            if (index.isValid()) TogglePaid(table, index.row());
+        });
     });
-    connect(grid->gridModel(), &QAbstractItemModel::dataChanged, this, [this] { UpdatePaid(); });
-    connect(grid, &QueryGrid::editRefused, this,
-            [grid](const QString& message) { velmora::Complain(grid, message); });
+    connect(grid->gridModel(), &QAbstractItemModel::dataChanged, this,
+            [this] { Guarded(messages_, [&] { UpdatePaid(); }); });
+    connect(grid, &QueryGrid::editRefused, this, [this, grid](const QString& message) {
+        Guarded(messages_, [&] { velmora::Complain(grid, message); });
+    });
     return grid;
 }
 
@@ -306,10 +310,12 @@ QWidget* CollectionWorkspace::BuildButtons() {
         order[i]->setAutoDefault(false);
         layout->addWidget(order[i], 0, static_cast<int>(i));
     }
-    connect(opereaza_, &QPushButton::clicked, this, &CollectionWorkspace::ConvexBtn2Click);
-    connect(history_, &QPushButton::clicked, this, &CollectionWorkspace::HistoryClick);
+    connect(opereaza_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ConvexBtn2Click(); }); });
+    connect(history_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { HistoryClick(); }); });
     connect(noDebitHistory_, &QPushButton::clicked, this,
-            &CollectionWorkspace::NoDebitHistoryClick);
+            [this] { Guarded(messages_, [this] { NoDebitHistoryClick(); }); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
@@ -332,7 +338,7 @@ bool CollectionWorkspace::Prepare() {
         locCombo_->setCurrentIndex(locCombo_->count() > 0 ? 0 : -1);
     } catch (const std::exception& error) {
         changeCounter_ = 0;
-        ShowError(error);
+        ShowError(messages_, error);
         return false;
     }
     changeCounter_ = 0;
@@ -373,7 +379,7 @@ void CollectionWorkspace::Changed(Sender sender) {
             Handle(next);
         } catch (const std::exception& error) {
             changeCounter_ = 0;
-            ShowError(error);
+            ShowError(messages_, error);
             return;
         }
         const bool again = changeCounter_ > 1;
@@ -514,13 +520,13 @@ void CollectionWorkspace::CalcOm() {
         if (const Taxpayer* t = currentTaxpayer()) {
             workspace_->Compute(t->idgos, *LaData(), t->exemptFromIncreases(), t->naturalPerson(),
                                 state_.options);
-            ++computeCount_;
+            emit computed();
         } else {
             workspace_->Clear();
         }
     } catch (const std::exception& error) {
         ShowGrids();
-        ShowError(error);
+        ShowError(messages_, error);
         return;
     }
     ShowGrids();
@@ -560,7 +566,7 @@ void CollectionWorkspace::TogglePaid(WorkTable table, int row) {
         grid->Refresh();
         grid->SelectId(id);
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
     UpdatePaid();
 }
@@ -587,7 +593,7 @@ void CollectionWorkspace::ConvexBtn2Click() {
     try {
         outcome = PreparePosting(*workspace_, *t, user_, state_.options);
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
         return;
     }
     if (outcome.refusal) {
@@ -600,15 +606,15 @@ void CollectionWorkspace::ConvexBtn2Click() {
     if (!confirmation) return;
     std::int64_t idchit = 0;
     try {
-        idchit = WritePosting(*state_.store, draft, *confirmation, user_, state_.options);
+        idchit = WritePosting(*state_.store, draft, *confirmation, user_);
     } catch (const PostingRefused& refused) {
         messages_.Show(refused.refusal().title, refused.refusal().text, kButtonsOk,
                        MessageKind::Atentie);
         // Another workstation posted meanwhile: show what the taxpayer owes now.
-        if (refused.refusal().text == kChangedMeanwhile) CalcOm();
+        if (refused.refusal().reason == PostingReason::ChangedMeanwhile) CalcOm();
         return;
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
         CalcOm();
         return;
     }
@@ -628,18 +634,15 @@ void CollectionWorkspace::HistoryClick() {
     if (historyDialog_ == nullptr)
         historyDialog_ = new ReceiptHistoryDialog(state_, user_, messages_, this);
     const std::string title = numeComboD_->currentText().toStdString() + kHistoryTitleSuffix;
-    if (historyDialog_->Run(title, t->idgos, user_.role != Role::Casier)) CalcOm();
+    if (historyDialog_->Run(title, t->idgos, May(user_, Action::CorrectDocument))) CalcOm();
 }
 
 void CollectionWorkspace::NoDebitHistoryClick() {
     if (historyDialog_ == nullptr)
         historyDialog_ = new ReceiptHistoryDialog(state_, user_, messages_, this);
-    if (historyDialog_->Run(kNoDebitHistoryTitle, std::nullopt, user_.role != Role::Casier))
+    if (historyDialog_->Run(kNoDebitHistoryTitle, std::nullopt,
+                            May(user_, Action::CorrectDocument)))
         CalcOm();
-}
-
-void CollectionWorkspace::ShowError(const std::exception& error) {
-    messages_.Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 }  // namespace velmora

@@ -115,9 +115,9 @@ class CollectionWorkspace : public QDialog {
     const std::vector<QPushButton*>& laterButtons() const { return later_; }
     ReceiptDialog* receiptDialog() const { return receiptDialog_; }
     AdvancedSearchDialog* searchDialog() const { return searchDialog_; }
-    // How many times the workspace was computed (for the tests of the
-    // change counter).
-    int computeCount() const { return computeCount_; }
+  signals:
+    // The workspace was computed for the current taxpayer.
+    void computed();
 
   protected:
     void done(int result) override;
@@ -140,7 +140,6 @@ class CollectionWorkspace : public QDialog {
     void UpdatePaid();
     bool PostPendingEdits();
     std::optional<CalendarDate> LaData() const;
-    void ShowError(const std::exception& error);
 
     AppState& state_;
     const CurrentUser& user_;
@@ -150,7 +149,6 @@ class CollectionWorkspace : public QDialog {
     std::optional<std::size_t> current_;
     int changeCounter_ = 0;
     Sender pendingSender_ = Sender::Village;
-    int computeCount_ = 0;
     ReceiptPrinter printer_;
     WidgetComplaint complaint_{this};
 

@@ -7,13 +7,12 @@
 
 #include "core/text.h"
 #include "ui/components/dialog_buttons.h"
+#include "ui/components/guarded.h"
 
 namespace velmora {
 namespace {
 
 inline constexpr const char* kWrongAmount = "Suma incorecta!";
-// Amounts are whole lei of at most six characters (sign included).
-inline constexpr std::int64_t kLargestAmount = 999999;
 
 std::int64_t* Component(DocumentLine& line, const std::string& field) {
     if (EqualsNoCase(field, "RESTANTA")) return &line.restanta;
@@ -67,10 +66,14 @@ LineEditor::LineEditor(Messages& messages, QWidget* parent)
     layout->addLayout(buttons.row);
     resize(820, 300);
 
-    connect(save_, &QPushButton::clicked, this, &LineEditor::Memoreaza);
+    connect(save_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { Memoreaza(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &QueryGrid::editRefused, this, [this](const QString& message) {
-        messages_.Show(kLineEditorTitle, message.toStdString(), kButtonsOk, MessageKind::Atentie);
+        Guarded(messages_, [&] {
+            messages_.Show(kLineEditorTitle, message.toStdString(), kButtonsOk,
+                           MessageKind::Atentie);
+        });
     });
 }
 
@@ -93,19 +96,11 @@ store::Value LineEditor::Edit(const store::Value& id, const std::string& field,
         throw std::out_of_range("no such line");
     std::int64_t* component = Component(lines_[static_cast<std::size_t>(row)], field);
     if (component == nullptr) throw std::invalid_argument(kWrongAmount);
-    const std::string trimmed = Trim(text);
-    std::int64_t value = 0;
-    const char* end = trimmed.data() + trimmed.size();
-    const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-    if (trimmed.empty()) {
-        value = 0;
-    } else if (ec != std::errc() || ptr != end || value > kLargestAmount ||
-               value < -kLargestAmount) {
-        throw std::invalid_argument(kWrongAmount);
-    }
-    *component = value;
+    const std::optional<std::int64_t> value = ParseTypedAmount(text);
+    if (!value) throw std::invalid_argument(kWrongAmount);
+    *component = *value;
     save_->setEnabled(true);
-    return value;
+    return *value;
 }
 
 void LineEditor::Prepare(PostingDraft& draft, const std::string& group) {

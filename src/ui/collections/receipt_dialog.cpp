@@ -13,6 +13,7 @@
 
 #include "ui/admin/classification_screen.h"
 #include "ui/collections/line_editor.h"
+#include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 
 namespace velmora {
@@ -128,11 +129,16 @@ ReceiptDialog::ReceiptDialog(AppState& state, const CurrentUser& user, Messages&
     complaint_.Map("PlatitorE", platitorE_);
 
     SetInputs({tipDoc_, numarC_, dinData_, platitorE_}, opereaza_);
-    connect(tipDoc_, &QComboBox::currentIndexChanged, this, [this] { KindChanged(); });
-    connect(opereaza_, &QPushButton::clicked, this, &ReceiptDialog::Opereaza);
-    connect(coduri_, &QPushButton::clicked, this, &ReceiptDialog::CoduriClick);
-    connect(detalii_, &QPushButton::clicked, this, &ReceiptDialog::DetaliiClick);
-    connect(grid_, &QueryGrid::rowActivated, this, &ReceiptDialog::DetaliiClick);
+    connect(tipDoc_, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded(messages_, [&] { KindChanged(); }); });
+    connect(opereaza_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { Opereaza(); }); });
+    connect(coduri_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { CoduriClick(); }); });
+    connect(detalii_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { DetaliiClick(); }); });
+    connect(grid_, &QueryGrid::rowActivated, this,
+            [this] { Guarded(messages_, [this] { DetaliiClick(); }); });
     connect(renunt_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -220,7 +226,7 @@ void ReceiptDialog::Opereaza() {
             return;
         }
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
         return;
     }
     // The number as it will be written, and the payer compacted.
@@ -248,7 +254,7 @@ void ReceiptDialog::CoduriClick() {
         RefillClassificationCodes(*state_.store, *draft_);
         grid_->Refresh();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
 }
 
@@ -263,14 +269,10 @@ void ReceiptDialog::DetaliiClick() {
             return;
         }
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
         return;
     }
     if (lineEditor_->Run(*draft_, draft_->lines[line].grupa)) grid_->Refresh();
-}
-
-void ReceiptDialog::ShowError(const std::exception& error) {
-    messages_.Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 }  // namespace velmora

@@ -76,7 +76,6 @@ class ReceiptDialog : public DialogBase {
     store::ResultSet Rows() const;
     void KindChanged();
     void ShowRefusal(const PostingRefusal& refusal);
-    void ShowError(const std::exception& error);
 
     AppState& state_;
     const CurrentUser& user_;

@@ -9,6 +9,7 @@
 
 #include "ui/collections/receipt_correction_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/components/guarded.h"
 #include "ui/shell/progress_dialog.h"
 
 namespace velmora {
@@ -147,10 +148,13 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
     progress_->SetOwner(this);
 
     connect(documents_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { RefreshLines(); });
-    connect(listeaza_, &QPushButton::clicked, this, &ReceiptHistoryDialog::ListeazaClick);
-    connect(modifica_, &QPushButton::clicked, this, &ReceiptHistoryDialog::ModificaClick);
-    connect(anuleaza_, &QPushButton::clicked, this, &ReceiptHistoryDialog::AnuleazaClick);
+            [this] { Guarded(messages_, [&] { RefreshLines(); }); });
+    connect(listeaza_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ListeazaClick(); }); });
+    connect(modifica_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ModificaClick(); }); });
+    connect(anuleaza_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AnuleazaClick(); }); });
 }
 
 ReceiptHistoryDialog::~ReceiptHistoryDialog() = default;
@@ -167,7 +171,7 @@ bool ReceiptHistoryDialog::Prepare(const std::string& title, std::optional<std::
         RefreshLines();
         return true;
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
         return false;
     }
 }
@@ -195,7 +199,7 @@ void ReceiptHistoryDialog::RefreshLines() {
     try {
         lines_->Refresh();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
 }
 
@@ -231,7 +235,7 @@ void ReceiptHistoryDialog::ModificaClick() {
         changed_ = true;
         RefreshDocuments();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
 }
 
@@ -246,13 +250,9 @@ void ReceiptHistoryDialog::AnuleazaClick() {
             RefreshDocuments();
         }
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(messages_, e);
     }
     anuleaza_->setEnabled(true);
-}
-
-void ReceiptHistoryDialog::ShowError(const std::exception& e) {
-    messages_.Show("Eroare", e.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // The lists' rows are let go when the dialog closes.

@@ -71,7 +71,6 @@ class ReceiptHistoryDialog : public QDialog {
     void RefreshDocuments();
     void RefreshLines();
     std::optional<std::int64_t> CurrentDocument() const;
-    void ShowError(const std::exception& e);
 
     AppState& state_;
     const CurrentUser& user_;

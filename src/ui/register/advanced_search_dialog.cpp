@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 
 namespace velmora {
@@ -72,11 +73,15 @@ AdvancedSearchDialog::AdvancedSearchDialog(store::Store& store, Messages& messag
     resize(760, 480);
 
     SetInputs({locality_, name_, cnp_, rol_}, choose_);
-    connect(locality_, &QComboBox::currentIndexChanged, this, [this] { InputChanged(); });
+    connect(locality_, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded(messages_, [&] { InputChanged(); }); });
     for (QLineEdit* edit : {name_, cnp_, rol_})
-        connect(edit, &QLineEdit::textChanged, this, [this] { InputChanged(); });
-    connect(grid_, &QueryGrid::rowActivated, this, &AdvancedSearchDialog::Choose);
-    connect(choose_, &QPushButton::clicked, this, &AdvancedSearchDialog::Choose);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this] { Guarded(messages_, [&] { InputChanged(); }); });
+    connect(grid_, &QueryGrid::rowActivated, this,
+            [this] { Guarded(messages_, [this] { Choose(); }); });
+    connect(choose_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { Choose(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 

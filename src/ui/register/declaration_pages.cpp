@@ -15,6 +15,7 @@
 
 #include "register/households.h"
 #include "register/page_fields.h"
+#include "ui/components/guarded.h"
 #include "ui/components/number_edit.h"
 #include "ui/register/page_widgets.h"
 #include "ui/shell/balloon.h"
@@ -146,7 +147,8 @@ DeclarationPageWidget::DeclarationPageWidget(int number, const QString& title,
     changesPanel_ = panel;
 
     connect(saveButton_, &QPushButton::clicked, this, [this] { Save(); });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { Load(idgos_); });
+    connect(cancelButton_, &QPushButton::clicked, this,
+            [this] { Guarded(services_.messages, [this] { Load(idgos_); }); });
 }
 
 void DeclarationPageWidget::Load(std::int64_t idgos) {
@@ -159,14 +161,19 @@ void DeclarationPageWidget::Load(std::int64_t idgos) {
     SetClean();
 }
 
+// A store or file failure is shown and the page keeps what was typed.
 bool DeclarationPageWidget::Save() {
-    const SaveOutcome outcome = SavePage(services_.store, services_.options, idgos_, Current());
+    SaveOutcome outcome;
+    if (!Guarded(services_.messages, [&] {
+            outcome = SavePage(services_.store, services_.options, idgos_, Current());
+        }))
+        return false;
     if (outcome.refusal) {
         ShowRefusal(*outcome.refusal);
         return false;
     }
     if (outcome.notice) {
-        Load(idgos_);
+        Guarded(services_.messages, [this] { Load(idgos_); });
         ShowNotice(services_.messages, *outcome.notice);
         return false;
     }
@@ -304,7 +311,8 @@ bool DeclarationPagesView::AskToSave() {
 bool DeclarationPagesView::ShowPage(int n, std::int64_t idgos) {
     if (n < 0 || n > kPageCount || n == active_) return true;
     if (!AskToSave()) return false;
-    if (DeclarationPageWidget* next = page(n)) next->Load(idgos);
+    if (DeclarationPageWidget* next = page(n))
+        Guarded(services_.messages, [&] { next->Load(idgos); });
     active_ = n;
     setCurrentIndex(n);
     return true;

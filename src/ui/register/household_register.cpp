@@ -15,6 +15,7 @@
 #include "admin/localities.h"
 #include "core/text.h"
 #include "register/pages.h"
+#include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 #include "ui/register/fixed_tax_dialog.h"
 #include "ui/register/household_editor.h"
@@ -55,7 +56,7 @@ QLabel* ValueLabel() {
 // Runs ACTION with the guard raised, so the change events of its own writes
 // to the fields do nothing.
 template <typename Action>
-void Guarded(int& guard, Action&& action) {
+void RunQuietly(int& guard, Action&& action) {
     ++guard;
     try {
         action();
@@ -133,9 +134,11 @@ QWidget* HouseholdRegister::BuildFilterRow() {
     layout->addRow(QStringLiteral("Nume"), name_);
     layout->addRow(QStringLiteral("Nr.ROL"), rol_);
     connect(locality_, &QComboBox::currentIndexChanged, this,
-            [this] { FilterChanged(FilterSender::Locality); });
-    connect(name_, &QLineEdit::textChanged, this, [this] { FilterChanged(FilterSender::Name); });
-    connect(rol_, &QLineEdit::textChanged, this, [this] { FilterChanged(FilterSender::Rol); });
+            [this] { Guarded(messages_, [&] { FilterChanged(FilterSender::Locality); }); });
+    connect(name_, &QLineEdit::textChanged, this,
+            [this] { Guarded(messages_, [&] { FilterChanged(FilterSender::Name); }); });
+    connect(rol_, &QLineEdit::textChanged, this,
+            [this] { Guarded(messages_, [&] { FilterChanged(FilterSender::Rol); }); });
     return row;
 }
 
@@ -163,17 +166,24 @@ QWidget* HouseholdRegister::BuildIdentificationPage() {
     layout->addLayout(left, 1);
 
     connect(households_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (refreshGuard_ == 0) MoveTo(row);
+        Guarded(messages_, [&] {
+            if (refreshGuard_ == 0) MoveTo(row);
+        });
     });
-    connect(navigation_[0], &QPushButton::clicked, this, [this] { MoveTo(0); });
+    connect(navigation_[0], &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [&] { MoveTo(0); }); });
     connect(navigation_[1], &QPushButton::clicked, this, [this] {
-        if (view_.current && *view_.current > 0) MoveTo(static_cast<int>(*view_.current) - 1);
+        Guarded(messages_, [&] {
+            if (view_.current && *view_.current > 0) MoveTo(static_cast<int>(*view_.current) - 1);
+        });
     });
     connect(navigation_[2], &QPushButton::clicked, this, [this] {
-        if (view_.current) MoveTo(static_cast<int>(*view_.current) + 1);
+        Guarded(messages_, [&] {
+            if (view_.current) MoveTo(static_cast<int>(*view_.current) + 1);
+        });
     });
     connect(navigation_[3], &QPushButton::clicked, this,
-            [this] { MoveTo(static_cast<int>(view_.count()) - 1); });
+            [this] { Guarded(messages_, [&] { MoveTo(static_cast<int>(view_.count()) - 1); }); });
 
     auto* details = new QGroupBox(QStringLiteral("Gospodaria"));
     auto* form = new QFormLayout(details);
@@ -225,10 +235,12 @@ QWidget* HouseholdRegister::BuildPageList() {
     bold.setBold(true);
     pages_->item(kPageListHeading)->setFont(bold);
     pages_->setFixedWidth(240);
-    connect(pages_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ChoosePageEntry(pages_->row(item)); });
-    connect(pages_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { ChoosePageEntry(pages_->row(item)); });
+    connect(pages_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Guarded(messages_, [&] { ChoosePageEntry(pages_->row(item)); });
+    });
+    connect(pages_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        Guarded(messages_, [&] { ChoosePageEntry(pages_->row(item)); });
+    });
     return pages_;
 }
 
@@ -244,9 +256,12 @@ QWidget* HouseholdRegister::BuildButtons() {
         layout->addWidget(button);
     }
     layout->insertStretch(3, 1);
-    connect(add_, &QPushButton::clicked, this, &HouseholdRegister::AddGospodarie);
-    connect(modify_, &QPushButton::clicked, this, &HouseholdRegister::ModifyGospodarie);
-    connect(delete_, &QPushButton::clicked, this, &HouseholdRegister::DeleteGospodarie);
+    connect(add_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AddGospodarie(); }); });
+    connect(modify_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ModifyGospodarie(); }); });
+    connect(delete_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { DeleteGospodarie(); }); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
@@ -263,21 +278,15 @@ QWidget* HouseholdRegister::BuildPaymentButtons() {
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    connect(addToPayment_, &QPushButton::clicked, this, &HouseholdRegister::AddLaPlata);
-    connect(addAll_, &QPushButton::clicked, this, [this] { AddAllPlata(false); });
-    connect(fixedQuantity_, &QPushButton::clicked, this, &HouseholdRegister::LbSpeedButton6Click);
-    connect(taxToAll_, &QPushButton::clicked, this, &HouseholdRegister::LbButton5Click);
+    connect(addToPayment_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AddLaPlata(); }); });
+    connect(addAll_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [&] { AddAllPlata(false); }); });
+    connect(fixedQuantity_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { LbSpeedButton6Click(); }); });
+    connect(taxToAll_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { LbButton5Click(); }); });
     return row;
-}
-
-void HouseholdRegister::SetPageWidget(int page, QWidget* widget) {
-    if (page < 1 || page > kLastPage || widget == nullptr) return;
-    QWidget*& slot = pageWidgets_[static_cast<std::size_t>(page)];
-    pageArea_->insertWidget(page, widget);
-    pageArea_->removeWidget(slot);
-    slot->deleteLater();
-    slot = widget;
-    pageArea_->setCurrentIndex(activePage_);
 }
 
 void HouseholdRegister::SetPageHost(PageHost host) {
@@ -291,7 +300,7 @@ void HouseholdRegister::SetPageHost(PageHost host) {
 }
 
 void HouseholdRegister::PrepareRegister() {
-    Guarded(refreshGuard_, [&] {
+    RunQuietly(refreshGuard_, [&] {
         if (host_.show && activePage_ != kIdentificationPage && !view_.rows.empty())
             host_.show(kIdentificationPage, view_.currentHousehold()->idgos);
         activePage_ = kIdentificationPage;
@@ -318,7 +327,7 @@ void HouseholdRegister::OpenRegister() {
     try {
         PrepareRegister();
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
         return;
     }
     exec();
@@ -340,13 +349,13 @@ void HouseholdRegister::FilterChanged(FilterSender sender) {
     try {
         ShowView(RefreshRegister(*state_.store, input, CurrentId()));
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
 }
 
 void HouseholdRegister::ShowView(RegisterView view) {
     view_ = std::move(view);
-    Guarded(refreshGuard_, [&] {
+    RunQuietly(refreshGuard_, [&] {
         if (locality_->currentText() != Q(view_.locality)) {
             if (!view_.locality.empty() && locality_->findText(Q(view_.locality)) < 0)
                 locality_->addItem(Q(view_.locality));
@@ -442,7 +451,7 @@ void HouseholdRegister::AddGospodarie() {
         ShowView(ReopenRegister(*state_.store, RegisterFilter{typed->satul, std::nullopt},
                                 outcome.idgos));
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
 }
 
@@ -466,7 +475,7 @@ void HouseholdRegister::ModifyGospodarie() {
         ShowView(ReopenRegister(*state_.store, RegisterFilter{changed->satul, std::nullopt},
                                 current.idgos));
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
 }
 
@@ -483,7 +492,7 @@ void HouseholdRegister::DeleteGospodarie() {
         ShowView(ReopenRegister(*state_.store, view_.filter, outcome.next));
     } catch (const std::exception& error) {
         progress_.Finish();
-        ShowError(error);
+        ShowError(messages_, error);
     }
 }
 
@@ -495,7 +504,7 @@ void HouseholdRegister::AddLaPlata() {
                                   locality_->currentText().toStdString(), messages_, progress_);
         if (outcome.refusal) complaint_.Complain(outcome.refusal->field, outcome.refusal->text);
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
 }
 
@@ -505,7 +514,7 @@ void HouseholdRegister::ShowRunHousehold(const Household& household) {
         view_.current = i;
         view_.name = household.numep;
         view_.rol = household.rol;
-        Guarded(refreshGuard_, [&] {
+        RunQuietly(refreshGuard_, [&] {
             households_->setCurrentRow(static_cast<int>(i));
             name_->setText(Q(household.numep));
             rol_->setText(Q(household.rol));
@@ -531,7 +540,7 @@ PostingCounts HouseholdRegister::AddAllPlata(bool unattended) {
             AddAllLocalities(*state_.store, state_.constants, state_.options, state_.localities,
                              view_.rows.empty(), unattended, messages_, progress_, watcher);
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
     return counts;
 }
@@ -560,7 +569,7 @@ void HouseholdRegister::LbSpeedButton6Click() {
                              messages_))
             RefreshAfterBulkChange(Page7::kNumber);
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
 }
 
@@ -579,12 +588,8 @@ void HouseholdRegister::LbButton5Click() {
             0)
             RefreshAfterBulkChange(kLastPage);
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages_, error);
     }
-}
-
-void HouseholdRegister::ShowError(const std::exception& error) {
-    messages_.Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 }  // namespace velmora

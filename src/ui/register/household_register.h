@@ -5,10 +5,9 @@
 // modifying and deleting a household go through the household editor and the
 // register's services; the screen keeps no rule of its own.
 //
-// The declaration pages are attached from outside, either one widget per page
-// (SetPageWidget) or one host that shows them all and keeps their
-// unsaved-changes guard (SetPageHost). pageRequested(n) tells the owner that
-// page n is about to be shown for the current household.
+// The declaration pages are attached from outside through one host that
+// shows them all and keeps their unsaved-changes guard (SetPageHost). pageRequested(n) tells the
+// owner that page n is about to be shown for the current household.
 #pragma once
 
 #include <QComboBox>
@@ -69,8 +68,6 @@ class HouseholdRegister : public QDialog {
     // The preparation of OpenRegister without showing the screen.
     void PrepareRegister();
 
-    // Puts WIDGET in the page area as page PAGE (1..12); the screen owns it.
-    void SetPageWidget(int page, QWidget* widget);
     // Shows every page through HOST (its widget is then owned by the screen).
     void SetPageHost(PageHost host);
     // Chooses page-list entry ENTRY (as a click on it does).
@@ -156,7 +153,6 @@ class HouseholdRegister : public QDialog {
     // The editor for TITLE on HOUSEHOLD; the accepted household when accepted.
     std::optional<Household> RunEditor(const QString& title, const Household& household,
                                        std::optional<std::int64_t> editedId);
-    void ShowError(const std::exception& error);
     // Marks HOUSEHOLD of the list as the one a run over the localities posts.
     void ShowRunHousehold(const Household& household);
     // After a bulk action: the list read again, and PAGE when it is shown.

@@ -21,8 +21,10 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "admin/permissions.h"
 #include "admin/users.h"
 #include "core/interaction.h"
+#include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 #include "ui/shell/account_dialog.h"
 #include "ui/shell/balloon.h"
@@ -137,7 +139,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWit
 
     account_ = new AccountDialog(this);
     InstallKeys();
-    connect(&dateTimer_, &QTimer::timeout, this, &MainWindow::UpdateDate);
+    connect(&dateTimer_, &QTimer::timeout, this,
+            [this] { Guarded(messages(), [this] { UpdateDate(); }); });
     dateTimer_.start(kDateRefreshMs);
 
     UpdateDate();
@@ -202,9 +205,11 @@ QWidget* MainWindow::BuildLoginPanel() {
     layout->addLayout(form);
     layout->addWidget(start_);
 
-    connect(userName_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(); });
+    connect(userName_, &QLineEdit::returnPressed, password_,
+            [this] { Guarded(messages(), [&] { password_->setFocus(); }); });
     connect(password_, &QLineEdit::returnPressed, start_, &QPushButton::click);
-    connect(start_, &QPushButton::clicked, this, &MainWindow::StartClick);
+    connect(start_, &QPushButton::clicked, this,
+            [this] { Guarded(messages(), [this] { StartClick(); }); });
     return loginPanel_;
 }
 
@@ -282,14 +287,16 @@ QWidget* MainWindow::BuildMenuPanel() {
     layout->addWidget(userLine_, 0, Qt::AlignHCenter);
     layout->addLayout(grid);
 
-    connect(buttonActions_[MainButton::ListeSiFormulare], &QAction::triggered, this,
-            [this] { PopupMenu(documents_, buttons_[MainButton::ListeSiFormulare]); });
-    connect(buttonActions_[MainButton::Utilitare], &QAction::triggered, this,
-            [this] { PopupMenu(utilities_, buttons_[MainButton::Utilitare]); });
+    connect(buttonActions_[MainButton::ListeSiFormulare], &QAction::triggered, this, [this] {
+        Guarded(messages(), [&] { PopupMenu(documents_, buttons_[MainButton::ListeSiFormulare]); });
+    });
+    connect(buttonActions_[MainButton::Utilitare], &QAction::triggered, this, [this] {
+        Guarded(messages(), [&] { PopupMenu(utilities_, buttons_[MainButton::Utilitare]); });
+    });
     connect(buttonActions_[MainButton::Administrare], &QAction::triggered, this,
-            &MainWindow::AdministrareClick);
+            [this] { Guarded(messages(), [this] { AdministrareClick(); }); });
     connect(buttonActions_[MainButton::Iesire], &QAction::triggered, this,
-            &MainWindow::IesireClick);
+            [this] { Guarded(messages(), [this] { IesireClick(); }); });
     return menuPanel_;
 }
 
@@ -297,7 +304,8 @@ void MainWindow::AddEntry(QMenu* menu, MenuEntry entry, const char* caption, boo
     const QString text = QString::fromLatin1(caption);
     auto* action = menu != nullptr ? menu->addAction(text) : new QAction(text, this);
     entries_[entry] = Entry{action, nullptr, adminOnly, false};
-    connect(action, &QAction::triggered, this, [this, entry] { RunEntry(entry); });
+    connect(action, &QAction::triggered, this,
+            [this, entry] { Guarded(messages(), [&] { RunEntry(entry); }); });
 }
 
 void MainWindow::BuildMenus() {
@@ -305,6 +313,7 @@ void MainWindow::BuildMenus() {
     AddEntry(nullptr, MenuEntry::Incasari, "Incasari");
     AddEntry(nullptr, MenuEntry::RegistruDeCasa, "Registru de Casa");
     AddEntry(nullptr, MenuEntry::Gospodarii, "Gospodarii");
+    AddEntry(nullptr, MenuEntry::Administrare, "Administrare");
 
     utilities_ = new QMenu(this);
     utilities_->setObjectName(QStringLiteral("utilitiesMenu"));
@@ -320,7 +329,6 @@ void MainWindow::BuildMenus() {
     AddEntry(utilities_, MenuEntry::ContulMeu, "Contul meu");
     entries_[MenuEntry::ContulMeu].builtIn = true;
     AddEntry(utilities_, MenuEntry::VerificareBaze, "Verificare baze", true);
-    entries_[MenuEntry::VerificareBaze].builtIn = true;
 
     documents_ = new QMenu(this);
     documents_->setObjectName(QStringLiteral("documentsMenu"));
@@ -368,12 +376,16 @@ void MainWindow::InstallKeys() {
     }
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] {
-        QAction* incasari = entryAction(MenuEntry::Incasari);
-        if (menuPanel_->isVisible() && incasari->isEnabled()) incasari->trigger();
+        Guarded(messages(), [&] {
+            QAction* incasari = entryAction(MenuEntry::Incasari);
+            if (menuPanel_->isVisible() && incasari->isEnabled()) incasari->trigger();
+        });
     });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, [this] {
-        if (menuPanel_->isVisible()) buttonActions_[MainButton::ListeSiFormulare]->trigger();
+        Guarded(messages(), [&] {
+            if (menuPanel_->isVisible()) buttonActions_[MainButton::ListeSiFormulare]->trigger();
+        });
     });
 }
 
@@ -424,7 +436,7 @@ void MainWindow::StartClick() {
             return;
         }
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages(), error);
     }
     password_->setFocus();
     password_->selectAll();
@@ -438,12 +450,12 @@ void MainWindow::IesireClick() {
 
 void MainWindow::AdministrareClick() {
     try {
-        RequireRole(session_.user, Role::Admin, kNotYourBusiness);
+        Require(session_.user, Action::Administer);
     } catch (const AccessDenied& refusal) {
         Complain(buttons_[MainButton::Administrare], QString::fromStdString(refusal.what()));
         return;
     }
-    emit administrareRequested();
+    if (const Entry& target = entries_.at(MenuEntry::Administrare); target.run) target.run();
 }
 
 void MainWindow::ContulMeuClick() {
@@ -451,10 +463,6 @@ void MainWindow::ContulMeuClick() {
     if (!change) return;
     ChangeOwnAccount(session_.dataDir(), session_.user, change->password, change->identity,
                      messages());
-}
-
-void MainWindow::VerificareBazeClick() {
-    emit verificareBazeRequested();
 }
 
 void MainWindow::OpenModel(MenuEntry entry) {
@@ -468,11 +476,9 @@ void MainWindow::OpenModel(MenuEntry entry) {
 void MainWindow::RunEntry(MenuEntry entry) {
     const Entry& target = entries_.at(entry);
     try {
-        if (target.adminOnly) RequireRole(session_.user, Role::Admin, kNotYourBusiness);
+        if (target.adminOnly) Require(session_.user, Action::Administer);
         if (entry == MenuEntry::ContulMeu)
             ContulMeuClick();
-        else if (entry == MenuEntry::VerificareBaze)
-            VerificareBazeClick();
         else if (ModelFileOf(entry) != nullptr)
             OpenModel(entry);
         else if (target.run)
@@ -480,7 +486,7 @@ void MainWindow::RunEntry(MenuEntry entry) {
     } catch (const AccessDenied& refusal) {
         Complain(buttons_[MainButton::Utilitare], QString::fromStdString(refusal.what()));
     } catch (const std::exception& error) {
-        ShowError(error);
+        ShowError(messages(), error);
     }
 }
 
@@ -523,7 +529,7 @@ void MainWindow::ShowMenuPanel() {
 // Enables each entry whose screen is there and whose role rule the current
 // user meets; the hint says why an entry is disabled.
 void MainWindow::UpdateEntries() {
-    const bool admin = session_.user.role == Role::Admin;
+    const bool admin = May(session_.user, Action::Administer);
     for (auto& [entry, target] : entries_) {
         const bool available = target.builtIn || static_cast<bool>(target.run);
         const bool allowed = !target.adminOnly || admin;
@@ -546,10 +552,6 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::UpdateDate() {
     date_->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-}
-
-void MainWindow::ShowError(const std::exception& error) {
-    messages().Show("", error.what(), kButtonsOk, MessageKind::Eroare);
 }
 
 // --- window events -------------------------------------------------------------

@@ -4,7 +4,8 @@
 // open the working screens. Closing it ends the program.
 //
 // Menu entries whose screen is provided later are disabled with a hint until
-// a screen is attached with SetEntryAction; entries reserved to the
+// a screen is attached with SetEntryAction (the one way every screen is
+// attached, "Administrare" included); entries reserved to the
 // administrator are disabled for the other roles, and the action itself
 // checks the role again before it runs.
 #pragma once
@@ -42,12 +43,13 @@ enum class MainButton {
     Iesire,
 };
 
-// Every entry that runs something: the three screen buttons of the menu panel
+// Every entry that runs something: the screen buttons of the menu panel
 // and the entries of the utilities and documents menus.
 enum class MenuEntry {
     Incasari,
     RegistruDeCasa,
     Gospodarii,
+    Administrare,  // run by its button once the role is checked
     // utilities menu
     SalvareRestaurare,
     PreluareVizivida,
@@ -87,7 +89,6 @@ enum class MenuEntry {
 
 inline constexpr const char* kFutureHint = "Disponibil intr-o versiune viitoare.";
 inline constexpr const char* kAdminOnlyHint = "Numai pentru ADMIN.";
-inline constexpr const char* kNotYourBusiness = "Nu aveti treaba aici.";
 inline constexpr const char* kStatusLine = "ESC - Iesire din program";
 
 // The model file an entry of "Modele listare - Retusare" opens, or nullptr.
@@ -135,10 +136,6 @@ class MainWindow : public QMainWindow {
     QLabel* dateLabel() const { return date_; }
 
   signals:
-    // "Administrare" pressed by the administrator.
-    void administrareRequested();
-    // "Verificare baze" chosen by the administrator.
-    void verificareBazeRequested();
     // The window is closing and the program is about to end.
     void closing();
 
@@ -167,7 +164,6 @@ class MainWindow : public QMainWindow {
     void IesireClick();
     void AdministrareClick();
     void ContulMeuClick();
-    void VerificareBazeClick();
     void OpenModel(MenuEntry entry);
     void RunEntry(MenuEntry entry);
     void PopupMenu(QMenu* menu, QWidget* under);
@@ -177,7 +173,6 @@ class MainWindow : public QMainWindow {
     void UpdateEntries();
     void UpdateCaption();
     void UpdateDate();
-    void ShowError(const std::exception& error);
     Messages& messages();
 
     Session session_;

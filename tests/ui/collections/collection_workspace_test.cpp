@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -181,11 +182,11 @@ TEST_F(CollectionWorkspaceTest, OpensOnTheFirstVillageAndItsFirstTaxpayer) {
 
 TEST_F(CollectionWorkspaceTest, NameAndRollListsStayInStepAndShowTheTaxpayer) {
     ASSERT_TRUE(screen->Prepare());
-    const int before = screen->computeCount();
+    QSignalSpy computed(screen.get(), &CollectionWorkspace::computed);
     screen->villageBox()->setCurrentIndex(screen->villageBox()->findText("VALEA"));
     // One computation per change: the lists' own handlers stay quiet while
     // they are refilled.
-    EXPECT_EQ(screen->computeCount(), before + 1);
+    EXPECT_EQ(computed.count(), 1);
     // Both lists are sorted; the first taxpayer by name is selected in both.
     EXPECT_EQ(screen->nameBox()->itemText(0), QStringLiteral("ANDREI ANA  rol: 9"));
     EXPECT_EQ(screen->nameBox()->itemText(1), QStringLiteral("POPESCU ION  rol: 10"));
@@ -201,12 +202,12 @@ TEST_F(CollectionWorkspaceTest, NameAndRollListsStayInStepAndShowTheTaxpayer) {
     EXPECT_EQ(screen->exemptionLabel(0)->text(), QStringLiteral("DA"));
     EXPECT_EQ(screen->exemptionLabel(1)->text(), QStringLiteral("NU"));
     EXPECT_EQ(screen->extravilanLabel()->text(), QStringLiteral("15"));
-    EXPECT_EQ(screen->computeCount(), before + 2);
+    EXPECT_EQ(computed.count(), 2);
 
     screen->nameBox()->setCurrentIndex(0);
     EXPECT_EQ(screen->rolBox()->currentText(), QStringLiteral("9"));
     EXPECT_EQ(screen->currentTaxpayer()->idgos, 2);
-    EXPECT_EQ(screen->computeCount(), before + 3);
+    EXPECT_EQ(computed.count(), 3);
 }
 
 TEST_F(CollectionWorkspaceTest, AVillageWithoutTaxpayersLeavesTheGridsEmptyAndTheTotalsAtZero) {

@@ -11,6 +11,7 @@
 #include "admin/constants.h"
 #include "core/startup.h"
 #include "register/pages.h"
+#include "store/table_def.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/register/page_widgets.h"
@@ -109,6 +110,35 @@ TEST_F(DeclarationPagesTest, PageTwoTypedThenLeftWithDaIsStored) {
     EXPECT_EQ(Input(2, "C1S")->text(), "120.50");
     EXPECT_EQ(Input<QComboBox>(2, "C1Z")->currentText(), "C");
     EXPECT_FALSE(view.page(2)->IsChanged());
+}
+
+// The store refuses a value its file cannot hold: the save is shown as an
+// error naming table, field and value, and the page keeps the typed input,
+// still unsaved, so the clerk corrects it and saves again.
+TEST_F(DeclarationPagesTest, AValueTheStoreRefusesIsShownAndTheInputStays) {
+    db.dropFields("Pag2", {"V2"});
+    db.addFields("Pag2", {store::FieldDef::Decimal("V2", 3, 0)});
+    ASSERT_TRUE(view.ShowPage(2, kNatural));
+    Type(2, "V2", "45000");
+    auto* save = view.page(2)->findChild<QPushButton*>(QStringLiteral("Memoreaza2"));
+    ASSERT_NE(save, nullptr);
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, MessageKind::Eroare);
+    const std::string& text = messages.shown[0].text;
+    for (const char* part : {"Pag2", "V2", "45000"})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(Input(2, "V2")->text().remove(QLatin1Char(',')).toStdString().substr(0, 5), "45000");
+    EXPECT_TRUE(view.page(2)->IsChanged());
+    EXPECT_TRUE(view.page(2)->changesPanel()->isVisible());
+    EXPECT_TRUE(view.isVisible());
+
+    Type(2, "V2", "450");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(view.page(2)->IsChanged());
+    EXPECT_EQ(Stored<Page2>(kNatural).buildings[1].inventoryValue, Quantity::Whole(450));
 }
 
 TEST_F(DeclarationPagesTest, AnsweringNuDiscardsTheEdits) {

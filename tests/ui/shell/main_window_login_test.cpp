@@ -148,7 +148,8 @@ TEST_F(MainWindowLogin, EnterInTheNameMovesToThePassword) {
 
 TEST_F(MainWindowLogin, ACashierAskingForAdministrareGetsTheComplaintAndNoScreen) {
     AddUsers({User("ION", "PAROLA", Role::Casier)});
-    QSignalSpy administrare(window.get(), &MainWindow::administrareRequested);
+    int administrare = 0;
+    window->SetEntryAction(MenuEntry::Administrare, [&] { ++administrare; });
     LogIn("ION", "PAROLA");
     ASSERT_TRUE(OnMenuPanel());
 
@@ -156,17 +157,18 @@ TEST_F(MainWindowLogin, ACashierAskingForAdministrareGetsTheComplaintAndNoScreen
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(BalloonText(), "Nu aveti treaba aici.");
-    EXPECT_EQ(administrare.count(), 0);
+    EXPECT_EQ(administrare, 0);
 }
 
 TEST_F(MainWindowLogin, TheAdministratorGetsTheAdministratorScreen) {
     AddUsers({User("SEF", "X", Role::Admin)});
-    QSignalSpy administrare(window.get(), &MainWindow::administrareRequested);
+    int administrare = 0;
+    window->SetEntryAction(MenuEntry::Administrare, [&] { ++administrare; });
     LogIn("SEF", "X");
 
     QTest::mouseClick(window->button(MainButton::Administrare), Qt::LeftButton);
 
-    EXPECT_EQ(administrare.count(), 1);
+    EXPECT_EQ(administrare, 1);
     EXPECT_EQ(Balloon::current(), nullptr);
 }
 
@@ -194,12 +196,14 @@ TEST_F(MainWindowLogin, AdministratorOnlyEntriesFollowTheRole) {
         const char* password;
         bool admin;
     };
+    int checks = 0;
+    window->SetEntryAction(MenuEntry::VerificareBaze, [&] { ++checks; });
     for (const Case& c :
          {Case{"ADM", "A", true}, Case{"OPR", "O", false}, Case{"CAS", "C", false}}) {
         SCOPED_TRACE(c.name);
         LogIn(c.name, c.password);
         ASSERT_TRUE(OnMenuPanel());
-        QSignalSpy checks(window.get(), &MainWindow::verificareBazeRequested);
+        checks = 0;
         // The import entries have no screen yet: closed for every role.
         EXPECT_FALSE(window->entryAction(MenuEntry::PreluareVizivida)->isEnabled());
         EXPECT_FALSE(window->entryAction(MenuEntry::PreluareRegistru2009)->isEnabled());
@@ -211,7 +215,7 @@ TEST_F(MainWindowLogin, AdministratorOnlyEntriesFollowTheRole) {
         window->SetEntryAction(MenuEntry::PreluareVizivida, nullptr);
 
         window->entryAction(MenuEntry::VerificareBaze)->trigger();  // refused when disabled
-        EXPECT_EQ(checks.count(), c.admin ? 1 : 0);
+        EXPECT_EQ(checks, c.admin ? 1 : 0);
         QTest::mouseClick(window->button(MainButton::Iesire), Qt::LeftButton);
     }
 }
