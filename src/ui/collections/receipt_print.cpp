@@ -5,7 +5,7 @@
 
 #include "collections/receipt_form.h"
 #include "core/startup.h"
-#include "report/qt/report_renderer.h"
+#include "report/qt/report_printing.h"
 
 namespace velmora {
 

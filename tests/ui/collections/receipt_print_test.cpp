@@ -17,6 +17,7 @@
 
 #include "collections/receipt_form.h"
 #include "core/settings_file.h"
+#include "report/qt/report_printing.h"
 #include "report/qt/report_renderer.h"
 #include "support/fakes.h"
 #include "support/receipt_rows.h"
