@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
     cmake g++ ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-    libsqlite3-dev zlib1g-dev libssl-dev libgsf-1-dev
+    libsqlite3-dev zlib1g-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-dbf python3-dbfread python3-xlrd
+    python3 python3-dbf python3-dbfread
     xvfb xauth poppler-utils fonts-dejavu-core
 )
 missing=()

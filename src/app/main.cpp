@@ -43,6 +43,7 @@ void ShowFatal(velmora::Messages& messages, const char* what) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(velmora::kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     FixNumberFormats();
     velmora::ApplyApplicationLook(app);
 
