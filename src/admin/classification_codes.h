@@ -43,15 +43,7 @@ struct CodeInput {
 // Thrown by Add/Modify when the input does not pass the checks: the screen
 // checks first (ValidateClassificationCode), so this is a failure, never
 // the way a refusal reaches the clerk.
-class CodeRefused : public std::runtime_error {
-  public:
-    explicit CodeRefused(Refusal refusal)
-        : std::runtime_error(refusal.text), refusal_(std::move(refusal)) {}
-    const Refusal& refusal() const { return refusal_; }
-
-  private:
-    Refusal refusal_;
-};
+using CodeRefused = Refused<Refusal>;
 
 // "Modifica" and "Sterge" with no code SELECTED (an empty list): "Nu aveti
 // ce modifica!", "Nu aveti ce sterge!" at the list.

@@ -214,15 +214,7 @@ std::vector<std::size_t> LinesOfGroup(const PostingDraft& draft, std::string_vie
 std::optional<Notice> CheckLineEdit(const DocumentLine& edited);
 
 // Thrown by WritePosting when the confirmation does not pass the checks.
-class PostingRefused : public std::runtime_error {
-  public:
-    explicit PostingRefused(PostingRefusal refusal)
-        : std::runtime_error(refusal.text), refusal_(std::move(refusal)) {}
-    const PostingRefusal& refusal() const { return refusal_; }
-
-  private:
-    PostingRefusal refusal_;
-};
+using PostingRefused = Refused<PostingRefusal>;
 
 // The refusal when the rows a posting changes no longer hold the amounts it
 // was computed from (another workstation posted for the same taxpayer).
