@@ -19,10 +19,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "admin/users.h"
 #include "collections/receipt_posting.h"
 #include "collections/workspace.h"
 #include "core/settings_file.h"
-#include "core/users.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
 
@@ -130,8 +130,7 @@ void CollectionsPostOneReceipt(benchmark::State& state) {
         if (!outcome.draft) throw std::runtime_error(outcome.refusal->text);
         PostingConfirmation confirmation{kOctober, DocumentKind::Receipt,
                                          outcome.draft->peekedNumber, taxpayer.numep};
-        benchmark::DoNotOptimize(
-            WritePosting(store, *outcome.draft, confirmation, desk.cashier(), options));
+        benchmark::DoNotOptimize(WritePosting(store, *outcome.draft, confirmation, desk.cashier()));
         state.SetIterationTime(SecondsSince(start));
     }
 }

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/localities.h"
-#include "core/options.h"
+#include "admin/constants.h"
+#include "admin/localities.h"
+#include "admin/options.h"
 #include "register/posting.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/constants_catalogue.h"
+#include "admin/constants_catalogue.h"
 #include "store/catalogue.h"
 
 namespace velmora {

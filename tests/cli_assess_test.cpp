@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/constants.h"
+#include "admin/constants.h"
 #include "core/startup.h"
 #include "register/households.h"
 #include "store/store.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/users.h"
+#include "admin/users.h"
 #include "store/store.h"
 #include "support/store_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "admin/users.h"
 #include "core/settings_file.h"
-#include "core/users.h"
 #include "store/catalogue.h"
 #include "store/store.h"
 #include "support/store_fixture.h"

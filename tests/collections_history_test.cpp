@@ -641,7 +641,7 @@ class PostThenCancelTest : public ::testing::Test {
         if (!outcome.draft) return 0;
         const PostingConfirmation confirmation{on, DocumentKind::Receipt,
                                                outcome.draft->peekedNumber, "POP ION"};
-        return WritePosting(store, *outcome.draft, confirmation, cashier, options);
+        return WritePosting(store, *outcome.draft, confirmation, cashier);
     }
 
     DeleteOutcome Cancel(std::int64_t idchit, RecordingMessages& messages) {

@@ -95,5 +95,43 @@ TEST(CollectionDatesTest, ReadAndWriteBothForms) {
     EXPECT_EQ(FormatDisplayDate(SecondInstalmentDue()), "30.09.2011");
 }
 
+// Six characters, the sign included: a negative amount has one digit fewer.
+TEST(ParseTypedAmount, WholeLeiThatFitSixCharacters) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"   ", 0},
+        {" 150 ", 150},
+        {"999999", 999999},
+        {"-99999", -99999},
+        {"1000000", std::nullopt},
+        {"-100000", std::nullopt},
+        {"12.5", std::nullopt},
+        {"12a", std::nullopt},
+        {"+5", std::nullopt},
+        {"- 5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseTypedAmount(c.text), c.value) << c.text;
+}
+
+TEST(SplitInstalments, TheSecondInstalmentIsOpenFirst) {
+    struct Case {
+        std::int64_t suma, rest;
+        Instalments open;
+    };
+    const Case cases[] = {
+        {100, 100, {50, 50}}, {101, 101, {50, 51}}, {101, 60, {9, 51}}, {101, 51, {0, 51}},
+        {101, 20, {0, 20}},   {100, 0, {0, 0}},     {100, -7, {0, -7}}, {50, 50, {25, 25}},
+        {49, 49, {49, 0}},    {49, 10, {10, 0}},    {49, -3, {-3, 0}},
+    };
+    for (const Case& c : cases) {
+        const Instalments got = SplitInstalments(c.suma, c.rest);
+        EXPECT_EQ(got, c.open) << c.suma << " " << c.rest << ": " << got.first << "+" << got.second;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

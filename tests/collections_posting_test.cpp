@@ -336,7 +336,7 @@ TEST_F(PostingStoreTest, AReceiptWritesSnapshotBalancesAndLinesWithOneNumber) {
     EXPECT_EQ(draft.lines[1].total, 35);
 
     PostingConfirmation c = Confirm(draft);
-    const std::int64_t idchit = WritePosting(store, draft, c, user, options);
+    const std::int64_t idchit = WritePosting(store, draft, c, user);
     EXPECT_EQ(idchit, 1);
 
     auto lines = store.query(
@@ -375,7 +375,7 @@ TEST_F(PostingStoreTest, AReceiptWritesSnapshotBalancesAndLinesWithOneNumber) {
     auto second = Prepare("20.03.2011", {{WorkTable::Debite, 30, 40}});
     ASSERT_TRUE(second.draft.has_value());
     EXPECT_EQ(second.draft->peekedNumber, 8);
-    EXPECT_EQ(WritePosting(store, *second.draft, Confirm(*second.draft), user, options), 2);
+    EXPECT_EQ(WritePosting(store, *second.draft, Confirm(*second.draft), user), 2);
     EXPECT_EQ(Int("SELECT NR FROM Chitante WHERE IDCHIT = 2"), 8);
     EXPECT_EQ(Int("SELECT IDANUL FROM Chitante WHERE IDCHIT = 2"), 2);
     EXPECT_EQ(Int("SELECT SUMAC FROM Debit WHERE IDDEB = 30"), 60);
@@ -414,8 +414,8 @@ TEST_F(PostingStoreTest, OtherKindsTakeTheTypedNumberAndNoReceiptNumber) {
         auto outcome = Prepare("20.03.2011", c.amounts);
         ASSERT_TRUE(outcome.draft.has_value()) << c.what;
         EXPECT_EQ(outcome.draft->kind, c.classified) << c.what;
-        const std::int64_t idchit = WritePosting(
-            store, *outcome.draft, Confirm(*outcome.draft, c.chosen, ++number), user, options);
+        const std::int64_t idchit =
+            WritePosting(store, *outcome.draft, Confirm(*outcome.draft, c.chosen, ++number), user);
         auto rs = store.query(
             "SELECT SERIA, NR, TIP, SUM(TOTAL) AS T FROM Chitante WHERE IDCHIT = ?", {idchit});
         EXPECT_EQ(store::ToText(rs.at(0, "SERIA")), " -") << c.what;
@@ -444,7 +444,7 @@ TEST_F(PostingStoreTest, TheDialogChecksInOrder) {
     EXPECT_EQ(closed->title, "Memorare chitanta");
     EXPECT_EQ(closed->text, "Anul 2011 este inchis!\rNu mai puteti lucra in el! Adios...");
     const std::string before = Snapshot();
-    EXPECT_THROW(WritePosting(store, draft, c, user, options), PostingRefused);
+    EXPECT_THROW(WritePosting(store, draft, c, user), PostingRefused);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(SettingsRead(dir.path(), "ION", "CHIT"), "7");
     SettingsWrite(dir.path(), "VARIABILE", "ANINCHIS", "2010");
@@ -500,8 +500,7 @@ TEST_F(PostingStoreTest, AnExemptTaxpayerStoresNoIncreasesButTheFullTotal) {
     ASSERT_TRUE(outcome.draft.has_value());
     ASSERT_TRUE(outcome.draft->exempt);
     EXPECT_EQ(outcome.draft->lines[0].majorest, 20);
-    const std::int64_t idchit =
-        WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user, options);
+    const std::int64_t idchit = WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user);
     auto rs = store.query("SELECT RESTANTA, MAJOREST, MAJOR, TOTAL FROM Chitante WHERE IDCHIT = ?",
                           {idchit});
     EXPECT_EQ(store::ToInt(rs.at(0, "RESTANTA")), 100);
@@ -523,7 +522,7 @@ TEST_F(PostingStoreTest, AFailureInsideTheWriteLeavesEveryTableAsItWas) {
     auto outcome = Prepare("20.03.2011", {{WorkTable::Impozite, 10, 1000000}});
     ASSERT_TRUE(outcome.draft.has_value());
     const std::string before = Snapshot();
-    EXPECT_THROW(WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user, options),
+    EXPECT_THROW(WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user),
                  store::StoreError);
     EXPECT_EQ(Snapshot(), before);
     // The files say the same as the mirror.
@@ -556,10 +555,11 @@ TEST_F(PostingStoreTest, APostingMadeMeanwhileElsewhereIsNeverOverwritten) {
         store.exec(c.change);
         const std::string changed = Snapshot();
         try {
-            WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user, options);
+            WritePosting(store, *outcome.draft, Confirm(*outcome.draft), user);
             ADD_FAILURE() << c.what << ": written over a change";
         } catch (const PostingRefused& e) {
             EXPECT_EQ(e.refusal().text, kChangedMeanwhile) << c.what;
+            EXPECT_EQ(e.refusal().reason, PostingReason::ChangedMeanwhile) << c.what;
         }
         EXPECT_EQ(Snapshot(), changed) << c.what;
         EXPECT_EQ(SettingsRead(dir.path(), "ION", "CHIT"), "7") << c.what;

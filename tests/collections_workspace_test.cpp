@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/localities.h"
+#include "admin/localities.h"
 #include "store/catalogue.h"
 #include "support/temp_dir.h"
 

@@ -34,16 +34,6 @@ TEST(JoinLines, ConcatenatesLinesEndedByLfOrCrLf) {
     EXPECT_EQ(JoinLines("a\rb"), "a\rb");  // a lone CR does not end a line
 }
 
-TEST(TaxGroupRank, RanksThePropertyTaxesFirst) {
-    EXPECT_EQ(TaxGroupRank("Impozit pe cladiri"), 1);
-    EXPECT_EQ(TaxGroupRank("IMPOZIT PE TEREN INTRAVILAN"), 2);
-    EXPECT_EQ(TaxGroupRank("impozit pe teren extravilan"), 3);
-    EXPECT_EQ(TaxGroupRank("Impozit pe Mijloace de Transport"), 4);
-    EXPECT_EQ(TaxGroupRank("Taxa pe pasune"), 5);
-    EXPECT_EQ(TaxGroupRank("Impozit pe cladiri "), 5);
-    EXPECT_EQ(TaxGroupRank(""), 5);
-}
-
 TEST(ToUpperRo, UpperCasesAsciiAndRomanianLetters) {
     EXPECT_EQ(ToUpperRo("popescu ion"), "POPESCU ION");
     // ă â î ș ț ş ţ

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/constants_catalogue.h"
+#include "admin/constants.h"
+#include "admin/constants_catalogue.h"
 
 namespace velmora {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "admin/localities.h"
 #include "core/counters.h"
-#include "core/localities.h"
 #include "core/startup.h"
 #include "store/catalogue.h"
 #include "support/fakes.h"

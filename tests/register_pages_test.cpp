@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/constants_catalogue.h"
+#include "admin/constants.h"
+#include "admin/constants_catalogue.h"
 #include "register/page_fields.h"
 #include "register/quantity.h"
 #include "store/catalogue.h"

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
+#include "admin/localities.h"
 #include "core/counters.h"
-#include "core/localities.h"
 #include "core/registry.h"
 #include "core/settings_file.h"
 #include "store/catalogue.h"

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 
+#include "admin/tax_year.h"
 #include "app/cli_commands.h"
 #include "app/cli_support.h"
 #include "collections/receipt_posting.h"
@@ -118,9 +119,8 @@ int PayCommand(const std::vector<std::string>& args) {
         std::cerr << kPayUsage;
         return 2;
     }
-    if (std::chrono::sys_days{p->date} < std::chrono::sys_days{YearStart()}) {
-        std::cerr << "Data de calcul nu poate fi inainte de " << FormatDisplayDate(YearStart())
-                  << ".\n";
+    if (const std::optional<std::string> refusal = CalculationDateRefusal(p->date)) {
+        std::cerr << *refusal << ".\n";
         return 1;
     }
     AppState state = OpenDataDir(p->dir);
@@ -188,7 +188,7 @@ int PayCommand(const std::vector<std::string>& args) {
         messages.Show(refusal->title, refusal->text, kButtonsOk, MessageKind::Atentie);
         return 1;
     }
-    const std::int64_t idchit = WritePosting(store, draft, confirmation, user, state.options);
+    const std::int64_t idchit = WritePosting(store, draft, confirmation, user);
     std::cout << idchit << "\n";
     return 0;
 }

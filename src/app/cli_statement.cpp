@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "admin/tax_year.h"
 #include "app/cli_commands.h"
 #include "app/cli_support.h"
 #include "collections/workspace.h"
@@ -35,9 +36,8 @@ int StatementCommand(const std::vector<std::string>& args) {
         std::cerr << kStatementUsage;
         return 2;
     }
-    if (std::chrono::sys_days{*date} < std::chrono::sys_days{YearStart()}) {
-        std::cerr << "Data de calcul nu poate fi inainte de " << FormatDisplayDate(YearStart())
-                  << ".\n";
+    if (const std::optional<std::string> refusal = CalculationDateRefusal(*date)) {
+        std::cerr << *refusal << ".\n";
         return 1;
     }
     AppState state = OpenDataDir(args[0]);

@@ -6,9 +6,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "core/constants.h"
-#include "core/localities.h"
-#include "core/options.h"
+#include "admin/constants.h"
+#include "admin/localities.h"
+#include "admin/options.h"
 #include "store/store.h"
 
 namespace velmora::cli {

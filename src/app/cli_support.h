@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "core/startup.h"
-#include "core/users.h"
 #include "store/value.h"
 
 namespace velmora::cli {

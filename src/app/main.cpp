@@ -10,19 +10,19 @@
 #include "core/interaction.h"
 #include "core/paths.h"
 #include "core/startup.h"
-#include "ui/admin_screen.h"
-#include "ui/application_look.h"
-#include "ui/cancelled_receipts_screen.h"
-#include "ui/checks_screen.h"
-#include "ui/classification_screen.h"
-#include "ui/collection_workspace.h"
-#include "ui/declaration_pages.h"
-#include "ui/households_screen.h"
-#include "ui/main_window.h"
-#include "ui/message_dialog.h"
-#include "ui/progress_dialog.h"
-#include "ui/single_instance.h"
-#include "ui/splash_window.h"
+#include "ui/admin/administrator_screen.h"
+#include "ui/admin/checks_screen.h"
+#include "ui/admin/classification_screen.h"
+#include "ui/collections/cancelled_receipts_screen.h"
+#include "ui/collections/collection_workspace.h"
+#include "ui/register/declaration_pages.h"
+#include "ui/register/household_register.h"
+#include "ui/shell/application_look.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/message_dialog.h"
+#include "ui/shell/progress_dialog.h"
+#include "ui/shell/single_instance.h"
+#include "ui/shell/splash_window.h"
 
 namespace {
 
@@ -43,6 +43,7 @@ void ShowFatal(velmora::Messages& messages, const char* what) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(velmora::kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     FixNumberFormats();
     velmora::ApplyApplicationLook(app);
 
@@ -54,10 +55,10 @@ int main(int argc, char* argv[]) {
 
     // The state outlives the screens that use it.
     velmora::AppState state;
-    velmora::TForm1 splash;
-    velmora::TForm3 mainWindow;
-    velmora::TErori messages;
-    velmora::TContor progress;
+    velmora::SplashWindow splash;
+    velmora::MainWindow mainWindow;
+    velmora::MessageDialog messages;
+    velmora::ProgressDialog progress;
     progress.SetOwner(&mainWindow);
 
     try {
@@ -85,51 +86,53 @@ int main(int argc, char* argv[]) {
     // The administrator screen, made once the store is open and kept until
     // the program ends. Closing it puts the reloaded constants, options and
     // localities in force.
-    std::unique_ptr<velmora::TForm4> adminScreen;
-    std::unique_ptr<velmora::TFClasificare> codesScreen;  // a child of adminScreen: goes first
-    QObject::connect(&mainWindow, &velmora::TForm3::administrareRequested, [&] {
+    std::unique_ptr<velmora::AdministratorScreen> adminScreen;
+    std::unique_ptr<velmora::ClassificationScreen>
+        codesScreen;  // a child of adminScreen: goes first
+    mainWindow.SetEntryAction(velmora::MenuEntry::Administrare, [&] {
         if (!state.store) return;
         if (!adminScreen) {
-            adminScreen = std::make_unique<velmora::TForm4>(*state.store, state.paths.dataDir,
-                                                            mainWindow.session().user, messages,
-                                                            progress, &mainWindow);
+            adminScreen = std::make_unique<velmora::AdministratorScreen>(
+                *state.store, state.paths.dataDir, mainWindow.session().user, messages, progress,
+                &mainWindow);
             adminScreen->SetServerMode(state.paths.serverMode());
-            adminScreen->SetOnClosed([&](const velmora::TForm4::Reloaded& reloaded) {
+            adminScreen->SetOnClosed([&](const velmora::AdministratorScreen::Reloaded& reloaded) {
                 state.constants = reloaded.constants;
                 state.options = reloaded.options;
                 state.localities = reloaded.localities;
             });
             // "Coduri clasificare" opens the list of classification codes over it.
-            QObject::connect(
-                adminScreen.get(), &velmora::TForm4::classificationCodesRequested, [&] {
-                    if (!codesScreen)
-                        codesScreen = std::make_unique<velmora::TFClasificare>(
-                            *state.store, mainWindow.session().user, messages, adminScreen.get());
-                    codesScreen->ShowClassificationCodes();
-                });
+            QObject::connect(adminScreen.get(),
+                             &velmora::AdministratorScreen::classificationCodesRequested, [&] {
+                                 if (!codesScreen)
+                                     codesScreen = std::make_unique<velmora::ClassificationScreen>(
+                                         *state.store, mainWindow.session().user, messages,
+                                         adminScreen.get());
+                                 codesScreen->ShowClassificationCodes();
+                             });
             // A new server path or local work: the program starts again.
-            QObject::connect(adminScreen.get(), &velmora::TForm4::programEndRequested, &app,
-                             &QCoreApplication::quit, Qt::QueuedConnection);
+            QObject::connect(adminScreen.get(), &velmora::AdministratorScreen::programEndRequested,
+                             &app, &QCoreApplication::quit, Qt::QueuedConnection);
         }
         adminScreen->Run();
     });
 
     // The database checks ("Verificare baze"), made the same way.
-    std::unique_ptr<velmora::TFVerificari> checksScreen;
-    QObject::connect(&mainWindow, &velmora::TForm3::verificareBazeRequested, [&] {
+    std::unique_ptr<velmora::ChecksScreen> checksScreen;
+    mainWindow.SetEntryAction(velmora::MenuEntry::VerificareBaze, [&] {
         if (!state.store) return;
         if (!checksScreen)
-            checksScreen = std::make_unique<velmora::TFVerificari>(
+            checksScreen = std::make_unique<velmora::ChecksScreen>(
                 *state.store, mainWindow.session().user, messages, &mainWindow);
         checksScreen->ShowChecks();
     });
     // The household register ("Gospodarii"), made once and reopened each time.
-    std::unique_ptr<velmora::TGospodarii> householdsScreen;
+    std::unique_ptr<velmora::HouseholdRegister> householdsScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::Gospodarii, [&] {
         if (!state.store) return;
         if (!householdsScreen) {
-            householdsScreen =
-                std::make_unique<velmora::TGospodarii>(state, messages, progress, &mainWindow);
+            householdsScreen = std::make_unique<velmora::HouseholdRegister>(state, messages,
+                                                                            progress, &mainWindow);
             // The declaration pages, shown and guarded by their own stack.
             auto* pages = new velmora::DeclarationPagesView(
                 velmora::PageServices{*state.store, state.options, messages, &state.constants});
@@ -140,21 +143,21 @@ int main(int argc, char* argv[]) {
         householdsScreen->OpenRegister();
     });
     // The collection workspace ("Incasari"), made once and reopened each time.
-    std::unique_ptr<velmora::TGospodarieF> workspaceScreen;
+    std::unique_ptr<velmora::CollectionWorkspace> workspaceScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::Incasari, [&] {
         if (!state.store) return;
         if (!workspaceScreen)
-            workspaceScreen = std::make_unique<velmora::TGospodarieF>(
+            workspaceScreen = std::make_unique<velmora::CollectionWorkspace>(
                 state, mainWindow.session().user, messages, &mainWindow);
         workspaceScreen->Open();
     });
     // The viewer of cancelled documents ("Chitante anulate").
-    std::unique_ptr<velmora::TFChitAnul> cancelledScreen;
+    std::unique_ptr<velmora::CancelledReceiptsScreen> cancelledScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::ChitanteAnulate, [&] {
         if (!state.store) return;
         if (!cancelledScreen)
-            cancelledScreen =
-                std::make_unique<velmora::TFChitAnul>(*state.store, messages, &mainWindow);
+            cancelledScreen = std::make_unique<velmora::CancelledReceiptsScreen>(
+                *state.store, messages, &mainWindow);
         cancelledScreen->ShowCancelled();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {

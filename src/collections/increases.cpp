@@ -1,7 +1,9 @@
 #include "collections/increases.h"
 
+#include <charconv>
 #include <stdexcept>
 
+#include "core/text.h"
 #include "register/assessment.h"
 
 namespace velmora {
@@ -37,6 +39,24 @@ int MonthIndex(CalendarDate d) {
 
 }  // namespace
 
+std::optional<std::int64_t> ParseTypedAmount(std::string_view text) {
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty()) return 0;
+    std::int64_t value = 0;
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    if (value > kLargestTypedAmount || value < kSmallestTypedAmount) return std::nullopt;
+    return value;
+}
+
+Instalments SplitInstalments(std::int64_t suma, std::int64_t rest) {
+    if (suma < kInstalmentThreshold) return {rest, 0};
+    const std::int64_t second = suma - suma / 2;
+    if (rest > second) return {rest - second, second};
+    return {0, rest};
+}
+
 std::int64_t RoundToLei(std::int64_t units) {
     return DivideHalfEven(units, kMoneyScale);
 }
@@ -54,15 +74,6 @@ std::int64_t ApplyRatio(std::int64_t ratio, std::int64_t amount) {
     return RoundToLei(ratio * amount);
 }
 
-CalendarDate YearStart() {
-    return Make(kFiscalYear, 1, 1);
-}
-CalendarDate FirstInstalmentDue() {
-    return Make(kFiscalYear, 3, 31);
-}
-CalendarDate SecondInstalmentDue() {
-    return Make(kFiscalYear, 9, 30);
-}
 CalendarDate DailyRateCutOver() {
     return Make(2010, 7, 1);
 }

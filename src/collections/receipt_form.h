@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "admin/constants.h"
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "report/model/report.h"

@@ -1,5 +1,7 @@
 #include "collections/receipt_history.h"
 
+#include "admin/permissions.h"
+#include "collections/undo_snapshot.h"
 #include "core/dates.h"
 
 #include <algorithm>
@@ -67,45 +69,15 @@ bool HasLaterDocument(store::Store& store, std::int64_t idchit, const HistorySco
 
 // Puts back the rows of SCOPE that snapshot IDANUL names, then deletes the
 // snapshot. Each restore is one UPDATE over the snapshot rows.
-void RestoreSnapshot(store::Store& store, std::int64_t idanul, const HistoryScope& scope,
-                     Progress& progress) {
-    struct Restore {
-        const char* table;
-        const char* snapshot;
-        const char* key;
-        const char* fields;
-    };
-    static constexpr Restore kRestores[] = {
-        {"Datorii", "UndelDat", "IDDAT", "SUMA, REST, REDUC, SUMA2, RESTINI"},
-        {"SoldCalc", "UndelSold", "IDRES",
-         "SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR, DATORI, DEPOZI, MAJORI"},
-        {"Debit", "UndelDebit", "IDDEB", "SUMAINI, SUMAC"},
-    };
-    for (const Restore& r : kRestores) {
-        // Every snapshot field prefixed by the snapshot table's name.
-        std::string fields(r.fields);
-        std::string sourceFields;
-        for (std::size_t start = 0; start < fields.size();) {
-            std::size_t end = fields.find(',', start);
-            if (end == std::string::npos) end = fields.size();
-            std::string name = Trim(std::string_view(fields).substr(start, end - start));
-            if (!sourceFields.empty()) sourceFields += ", ";
-            sourceFields += std::string("s.") + name;
-            start = end + 1;
-        }
-        store::Params params{idanul};
+void RestoreSnapshots(store::Store& store, std::int64_t idanul, const HistoryScope& scope,
+                      Progress& progress) {
+    for (const char* table : {"Datorii", "SoldCalc", "Debit"}) {
+        store::Params params;
         const std::string where = ScopeCondition(scope, params);
-        params.emplace_back(idanul);
-        store.exec(std::string("UPDATE ") + r.table + " SET (" + r.fields + ") = (SELECT " +
-                       sourceFields + " FROM " + r.snapshot + " s WHERE s.IDANUL = ? AND s." +
-                       r.key + " = " + r.table + "." + r.key + " ORDER BY s.rowid DESC LIMIT 1)" +
-                       " WHERE " + where + " AND " + r.key + " IN (SELECT " + r.key + " FROM " +
-                       r.snapshot + " WHERE IDANUL = ?)",
-                   params);
+        RestoreSnapshot(store, SnapshotLayoutOf(table), idanul, where, params);
         progress.Step(3);
     }
-    for (const char* snapshot : {"UndelDat", "UndelSold", "UndelDebit"})
-        store.exec(std::string("DELETE FROM ") + snapshot + " WHERE IDANUL = ?", {idanul});
+    DropSnapshots(store, idanul);
     progress.Step(1);
 }
 
@@ -174,7 +146,7 @@ DeleteOutcome CancelDocument(store::Store& store, const CurrentUser& user,
                              std::optional<std::int64_t> idchit, const HistoryScope& scope,
                              Messages& messages, Progress& progress) {
     DeleteOutcome outcome;
-    if (user.role != Role::Admin) {
+    if (!May(user, Action::CancelDocument)) {
         outcome.refusal = Refusal{kHistoryCancelField, "Nu-i voie aici!"};
         return outcome;
     }
@@ -206,7 +178,7 @@ DeleteOutcome CancelDocument(store::Store& store, const CurrentUser& user,
             if (!hasSnapshot) return;
             progress.SetCaption("Refac situatia...");
             // A document without IDANUL has no snapshot rows to find.
-            if (doc->idanul) RestoreSnapshot(store, *doc->idanul, scope, progress);
+            if (doc->idanul) RestoreSnapshots(store, *doc->idanul, scope, progress);
         });
     }
     messages.Show(kCancelDoneTitle, "Operatiunea a fost anulata!", kButtonsOk,
@@ -218,7 +190,7 @@ DeleteOutcome CancelDocument(store::Store& store, const CurrentUser& user,
 // --- correction ----------------------------------------------------------------------------
 
 std::optional<Refusal> CorrectionRefusal(const CurrentUser& user) {
-    if (user.role == Role::Casier || !user.loggedIn())
+    if (!May(user, Action::CorrectDocument))
         return Refusal{kHistoryCorrectField, "Nu aveti voie aici!"};
     return std::nullopt;
 }

@@ -25,9 +25,9 @@
 #include <string>
 #include <string_view>
 
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
-#include "core/users.h"
 #include "store/store.h"
 
 namespace velmora {

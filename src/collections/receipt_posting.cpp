@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
-#include "core/classification.h"
+#include "admin/classification.h"
+#include "collections/undo_snapshot.h"
 #include "core/counters.h"
 #include "core/settings_file.h"
 #include "core/text.h"
+#include "store/catalogue.h"
 
 namespace velmora {
 
@@ -110,16 +113,8 @@ struct GroupAllocator {
     }
 
     void PayCurrent(std::int64_t& e) {
-        const std::int64_t f2 = suma >= kInstalmentThreshold ? suma - suma / 2 : 0;
-        std::int64_t u1 = 0;
-        std::int64_t u2 = 0;
-        if (rest >= f2) {
-            u1 = rest - f2;
-            u2 = f2;
-        } else {
-            u2 = rest;
-        }
         if (rest <= 0) return;
+        const auto [u1, u2] = SplitInstalments(suma, rest);
         if (!After(laData, FirstInstalmentDue())) {
             DocumentLine& l = Line();
             if (e >= rest - r) {
@@ -325,12 +320,6 @@ std::string CutCharacters(const std::string& text, std::size_t max) {
         }
     }
     return text;
-}
-
-std::string Placeholders(std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) out += i ? ", ?" : "?";
-    return out;
 }
 
 // Puts the receipt number TAKEN back when it is still the last one taken
@@ -615,9 +604,100 @@ std::optional<Notice> CheckLineEdit(const DocumentLine& edited) {
                   MessageKind::Atentie};
 }
 
+namespace {
+
+// The undo snapshot of every row the posting changes.
+void SaveUndoSnapshot(store::Store& store, const PostingDraft& draft, std::int64_t idanul) {
+    const std::int64_t idgos = draft.taxpayer.idgos;
+    std::vector<std::int64_t> keys;
+    for (const auto& g : draft.groups) keys.push_back(g.idres);
+    SaveSnapshot(store, SnapshotLayoutOf("SoldCalc"), idanul, idgos, keys);
+    keys.clear();
+    for (const auto& f : draft.fees) keys.push_back(f.iddat);
+    SaveSnapshot(store, SnapshotLayoutOf("Datorii"), idanul, idgos, keys);
+    keys.clear();
+    for (const auto& d : draft.debits) keys.push_back(d.iddeb);
+    SaveSnapshot(store, SnapshotLayoutOf("Debit"), idanul, idgos, keys);
+}
+
+// The new balances the draft computed.
+void WriteBalances(store::Store& store, const PostingDraft& draft) {
+    for (const auto& g : draft.groups)
+        store.exec(
+            "UPDATE SoldCalc SET SUMA = ?, REST = ?, REDUC = ?, DATOR = ?, DEPOZ = ?, "
+            "MAJOR = ? WHERE IDRES = ?",
+            {g.suma, g.rest, g.reduc, g.dator, g.depoz, g.major, g.idres});
+    for (const auto& f : draft.fees)
+        store.exec("UPDATE Datorii SET SUMA = ?, REST = ? WHERE IDDAT = ?",
+                   {f.suma, f.rest, f.iddat});
+    for (const auto& d : draft.debits)
+        store.exec("UPDATE Debit SET SUMAC = ? WHERE IDDEB = ?", {d.sumac, d.iddeb});
+}
+
+// Inserts ROW into TABLE, its columns in the catalogue's order. Every name of
+// ROW is a field of the table in the catalogue.
+void InsertRow(store::Store& store, std::string_view table,
+               const std::map<std::string, store::Value, std::less<>>& row) {
+    std::string columns;
+    std::string placeholders;
+    store::Params params;
+    for (const store::FieldDef& f : store::CatalogueTable(table).fields) {
+        const auto it = row.find(f.name);
+        if (it == row.end()) continue;
+        columns += (columns.empty() ? "" : ", ") + f.name;
+        placeholders += placeholders.empty() ? "?" : ", ?";
+        params.push_back(it->second);
+    }
+    if (params.size() != row.size())
+        throw std::logic_error("a column of the row is not a field of " + std::string(table));
+    store.exec(
+        "INSERT INTO " + std::string(table) + " (" + columns + ") VALUES (" + placeholders + ")",
+        params);
+}
+
+// The document: one Chitante line per line of LINES under IDCHIT.
+void WriteDocumentLines(store::Store& store, const PostingDraft& draft,
+                        const std::vector<DocumentLine>& lines,
+                        const PostingConfirmation& confirmed, const CurrentUser& user,
+                        std::int64_t idanul, std::int64_t idchit, const std::string& seria,
+                        std::int64_t nr) {
+    const std::string datai = FormatStoreDate(confirmed.date);
+    const std::string tipf = draft.taxpayer.naturalPerson() ? "F" : "J";
+    for (const DocumentLine& l : lines) {
+        InsertRow(store, "Chitante",
+                  {{"IDCHIT", idchit},
+                   {"IDGOS", draft.taxpayer.idgos},
+                   {"IDANUL", idanul},
+                   {"SERIA", seria},
+                   {"NR", nr},
+                   {"DATAI", datai},
+                   {"SATUL", draft.taxpayer.satul},
+                   {"ROL", draft.taxpayer.rol},
+                   {"GRUPA", l.grupa},
+                   {"DENUM", l.denum},
+                   {"CODCLAS", l.codclas},
+                   {"NUMEP", draft.taxpayer.numep},
+                   {"CNP", draft.taxpayer.cnp},
+                   {"ADRESA", draft.taxpayer.adresa},
+                   {"TIPF", tipf},
+                   {"PLATNUME", confirmed.payer},
+                   {"INCANUME", user.name},
+                   {"LEGITIMA", user.identity},
+                   {"RESTANTA", l.restanta},
+                   {"MAJOREST", draft.exempt ? 0 : l.majorest},
+                   {"DEPOZIT", l.depozit},
+                   {"CURENT", l.curent},
+                   {"MAJOR", draft.exempt ? 0 : l.major},
+                   {"REDUCERE", l.reducere},
+                   {"TOTAL", l.total},
+                   {"TIP", l.tip}});
+    }
+}
+
+}  // namespace
+
 std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
-                          const PostingConfirmation& confirmation, const CurrentUser& user,
-                          const Options&) {
+                          const PostingConfirmation& confirmation, const CurrentUser& user) {
     // The exemption was settled with the options when the draft was prepared,
     // so the amounts stored agree with the allocation the dialog showed.
     const std::filesystem::path& dataDir = store.dataDir();
@@ -643,59 +723,15 @@ std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
     }
 
     const std::int64_t idanul = TakeNextId(dataDir, kServerSection, "IDANUL");
-    const std::int64_t idgos = draft.taxpayer.idgos;
     std::int64_t idchit = 0;
     std::int64_t receiptNumber = 0;
     try {
         store.unit([&] {
             if (!StillAsLoaded(store, draft))
-                throw PostingRefused({"Grid", kOperareTitle, kChangedMeanwhile});
-            // The undo snapshot of every row the posting changes.
-            if (!draft.groups.empty()) {
-                store::Params p{idanul, idgos};
-                for (const auto& g : draft.groups) p.emplace_back(g.idres);
-                store.exec(
-                    "INSERT INTO UndelSold (IDANUL, IDRES, SUMA, REST, REDUC, SCUTIRE, DATOR, "
-                    "DEPOZ, MAJOR, DATORI, DEPOZI, MAJORI) SELECT ?, IDRES, SUMA, REST, REDUC, "
-                    "SCUTIRE, DATOR, DEPOZ, MAJOR, DATORI, DEPOZI, MAJORI FROM SoldCalc "
-                    "WHERE IDGOS = ? AND IDRES IN (" +
-                        Placeholders(draft.groups.size()) + ") ORDER BY rowid",
-                    p);
-            }
-            if (!draft.fees.empty()) {
-                store::Params p{idanul, idgos};
-                for (const auto& f : draft.fees) p.emplace_back(f.iddat);
-                store.exec(
-                    "INSERT INTO UndelDat (IDANUL, IDDAT, SUMA, REST, REDUC, SUMA2, RESTINI) "
-                    "SELECT ?, IDDAT, SUMA, REST, REDUC, SUMA2, RESTINI FROM Datorii "
-                    "WHERE IDGOS = ? AND IDDAT IN (" +
-                        Placeholders(draft.fees.size()) + ") ORDER BY rowid",
-                    p);
-            }
-            if (!draft.debits.empty()) {
-                store::Params p{idanul, idgos};
-                for (const auto& d : draft.debits) p.emplace_back(d.iddeb);
-                store.exec(
-                    "INSERT INTO UndelDebit (IDANUL, IDDEB, SUMAINI, SUMAC) "
-                    "SELECT ?, IDDEB, SUMAINI, SUMAC FROM Debit "
-                    "WHERE IDGOS = ? AND IDDEB IN (" +
-                        Placeholders(draft.debits.size()) + ") ORDER BY rowid",
-                    p);
-            }
-
-            // The new balances.
-            for (const auto& g : draft.groups)
-                store.exec(
-                    "UPDATE SoldCalc SET SUMA = ?, REST = ?, REDUC = ?, DATOR = ?, DEPOZ = ?, "
-                    "MAJOR = ? WHERE IDRES = ?",
-                    {g.suma, g.rest, g.reduc, g.dator, g.depoz, g.major, g.idres});
-            for (const auto& f : draft.fees)
-                store.exec("UPDATE Datorii SET SUMA = ?, REST = ? WHERE IDDAT = ?",
-                           {f.suma, f.rest, f.iddat});
-            for (const auto& d : draft.debits)
-                store.exec("UPDATE Debit SET SUMAC = ? WHERE IDDEB = ?", {d.sumac, d.iddeb});
-
-            // The document.
+                throw PostingRefused(
+                    {"Grid", kOperareTitle, kChangedMeanwhile, PostingReason::ChangedMeanwhile});
+            SaveUndoSnapshot(store, draft, idanul);
+            WriteBalances(store, draft);
             idchit = TakeNextId(dataDir, kServerSection, "IDCHIT");
             std::string seria = " - ";
             std::int64_t nr = confirmed.number;
@@ -704,44 +740,7 @@ std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
                 receiptNumber = TakeNextId(dataDir, user.name, "CHIT");
                 nr = receiptNumber;
             }
-            const std::string datai = FormatStoreDate(confirmed.date);
-            const std::string tipf = draft.taxpayer.naturalPerson() ? "F" : "J";
-            for (const DocumentLine& l : lines) {
-                const std::int64_t majorest = draft.exempt ? 0 : l.majorest;
-                const std::int64_t major = draft.exempt ? 0 : l.major;
-                store.exec(
-                    "INSERT INTO Chitante (IDCHIT, IDGOS, IDANUL, SERIA, NR, DATAI, SATUL, ROL, "
-                    "GRUPA, DENUM, CODCLAS, NUMEP, CNP, ADRESA, TIPF, PLATNUME, INCANUME, "
-                    "LEGITIMA, RESTANTA, MAJOREST, DEPOZIT, CURENT, MAJOR, REDUCERE, TOTAL, TIP) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?)",
-                    {idchit,
-                     idgos,
-                     idanul,
-                     seria,
-                     nr,
-                     datai,
-                     draft.taxpayer.satul,
-                     draft.taxpayer.rol,
-                     l.grupa,
-                     l.denum,
-                     l.codclas,
-                     draft.taxpayer.numep,
-                     draft.taxpayer.cnp,
-                     draft.taxpayer.adresa,
-                     tipf,
-                     confirmed.payer,
-                     user.name,
-                     user.identity,
-                     l.restanta,
-                     majorest,
-                     l.depozit,
-                     l.curent,
-                     major,
-                     l.reducere,
-                     l.total,
-                     l.tip});
-            }
+            WriteDocumentLines(store, draft, lines, confirmed, user, idanul, idchit, seria, nr);
         });
     } catch (...) {
         if (receiptNumber != 0) GiveBackReceiptNumber(dataDir, user.name, receiptNumber);

@@ -23,11 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/options.h"
+#include "admin/users.h"
 #include "collections/increases.h"
 #include "collections/workspace.h"
-#include "core/options.h"
 #include "core/refusal.h"
-#include "core/users.h"
 #include "store/store.h"
 
 namespace velmora {
@@ -172,10 +172,17 @@ std::int64_t ParseDocumentNumber(std::string_view text);
 
 // A refused confirmation: FIELD names the dialog's control ("DinData",
 // "NumarC", "PlatitorE", "Grid"), TITLE and TEXT the message.
+// Why a posting was refused, for a caller that reacts to it.
+enum class PostingReason {
+    Checks,            // the confirmation does not pass the dialog's checks
+    ChangedMeanwhile,  // the stored amounts are no longer those of the draft
+};
+
 struct PostingRefusal {
     std::string field;
     std::string title;
     std::string text;
+    PostingReason reason = PostingReason::Checks;
     bool operator==(const PostingRefusal&) const = default;
 };
 
@@ -207,15 +214,7 @@ std::vector<std::size_t> LinesOfGroup(const PostingDraft& draft, std::string_vie
 std::optional<Notice> CheckLineEdit(const DocumentLine& edited);
 
 // Thrown by WritePosting when the confirmation does not pass the checks.
-class PostingRefused : public std::runtime_error {
-  public:
-    explicit PostingRefused(PostingRefusal refusal)
-        : std::runtime_error(refusal.text), refusal_(std::move(refusal)) {}
-    const PostingRefusal& refusal() const { return refusal_; }
-
-  private:
-    PostingRefusal refusal_;
-};
+using PostingRefused = Refused<PostingRefusal>;
 
 // The refusal when the rows a posting changes no longer hold the amounts it
 // was computed from (another workstation posted for the same taxpayer).
@@ -232,7 +231,6 @@ inline constexpr const char* kChangedMeanwhile =
 // every table as it was (the identifiers taken are skipped; the receipt number is given back when
 // no other receipt took a later one). The caller recomputes the workspace and prints a receipt.
 std::int64_t WritePosting(store::Store& store, const PostingDraft& draft,
-                          const PostingConfirmation& confirmation, const CurrentUser& user,
-                          const Options& options);
+                          const PostingConfirmation& confirmation, const CurrentUser& user);
 
 }  // namespace velmora

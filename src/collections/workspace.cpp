@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/classification.h"
+#include "admin/classification.h"
+#include "admin/localities.h"
 #include "core/files.h"
-#include "core/localities.h"
 #include "core/text.h"
 #include "register/assessment.h"
 
@@ -20,9 +20,6 @@ using store::Params;
 using store::Row;
 using store::ToInt;
 using store::Value;
-
-constexpr std::array<const char*, 4> kPropertyTaxGroups = {kGroupBuildings, kGroupIntravilan,
-                                                           kGroupExtravilan, kGroupTransport};
 
 FieldDef Id(std::string name) {
     return FieldDef::Decimal(std::move(name), 10, 0);
@@ -103,13 +100,6 @@ std::int64_t Abs(std::int64_t v) {
 }
 
 }  // namespace
-
-bool IsPropertyTaxGroup(std::string_view group) {
-    const std::string g = Trim(group);
-    for (const char* name : kPropertyTaxGroups)
-        if (EqualsNoCase(g, name)) return true;
-    return false;
-}
 
 bool Taxpayer::naturalPerson() const {
     return Trim(tip) == "FIZICA";
@@ -207,23 +197,7 @@ ReductionRules ReductionRules::From(const Options& options) {
 void ComputeGroupLine(GroupLine& line, CalendarDate c, bool exempt, bool natural,
                       const ReductionRules& rules) {
     // Instalments: of what is unpaid, the second instalment is open first.
-    std::int64_t u1 = 0;
-    std::int64_t u2 = 0;
-    if (line.suma >= kInstalmentThreshold) {
-        const std::int64_t f1 = line.suma / 2;
-        const std::int64_t f2 = line.suma - f1;
-        if (line.rest > f2) {
-            u2 = f2;
-            u1 = line.rest - f2;
-        } else {
-            u1 = 0;
-            u2 = line.rest;
-        }
-        if (u1 < 0) u1 = 0;
-    } else {
-        u1 = line.rest;
-        u2 = 0;
-    }
+    const auto [u1, u2] = SplitInstalments(line.suma, line.rest);
 
     // Reduction.
     std::int64_t r = line.scutire != 0 ? 0 : line.reduc;

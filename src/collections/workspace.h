@@ -29,15 +29,11 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/options.h"
 #include "collections/increases.h"
-#include "core/options.h"
 #include "store/store.h"
 
 namespace velmora {
-
-// The property-tax groups are handled through SoldCalc, every other group
-// only through its Datorii lines.
-bool IsPropertyTaxGroup(std::string_view group);
 
 // --- the taxpayer list ------------------------------------------------------------
 // One household of the taxpayer list of the workspace (Gospodar).

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/interaction.h"
 
@@ -28,6 +30,18 @@ struct Notice {
 inline void ShowNotice(Messages& messages, const Notice& notice) {
     messages.Show(notice.title, notice.text, kButtonsOk, notice.kind);
 }
+
+// Thrown by a service whose caller did not make the checks first: a failure
+// of the caller that carries the refusal (REFUSAL.text is its message).
+template <class R>
+class Refused : public std::runtime_error {
+  public:
+    explicit Refused(R refusal) : std::runtime_error(refusal.text), refusal_(std::move(refusal)) {}
+    const R& refusal() const { return refusal_; }
+
+  private:
+    R refusal_;
+};
 
 // The outcome of a deletion that asks first: refused, declined or done.
 struct DeleteOutcome {

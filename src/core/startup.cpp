@@ -7,11 +7,11 @@
 #include <array>
 #include <exception>
 
-#include "core/constants.h"
-#include "core/constants_catalogue.h"
+#include "admin/constants.h"
+#include "admin/constants_catalogue.h"
+#include "admin/localities.h"
 #include "core/counters.h"
 #include "core/files.h"
-#include "core/localities.h"
 #include "core/registry.h"
 #include "store/catalogue.h"
 

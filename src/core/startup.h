@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "admin/constants.h"
+#include "admin/options.h"
 #include "core/interaction.h"
-#include "core/options.h"
 #include "core/paths.h"
 #include "store/store.h"
 

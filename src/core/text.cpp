@@ -84,16 +84,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int TaxGroupRank(std::string_view group) {
-    constexpr std::array<std::string_view, 4> kRanked = {
-        "Impozit pe cladiri", "Impozit pe teren intravilan", "Impozit pe teren extravilan",
-        "Impozit pe mijloace de transport"};
-    for (std::size_t i = 0; i < kRanked.size(); ++i) {
-        if (EqualsNoCase(group, kRanked[i])) return static_cast<int>(i) + 1;
-    }
-    return 5;
-}
-
 std::string ToUpperRo(std::string_view text) {
     std::string upper;
     upper.reserve(text.size());

@@ -19,11 +19,6 @@ std::string CompactSpaces(std::string_view text);
 // The lines of TEXT (ended by "\n" or "\r\n") concatenated with no separator.
 std::string JoinLines(std::string_view text);
 
-// Order of tax groups in registers: 1 "Impozit pe cladiri", 2 "Impozit pe
-// teren intravilan", 3 "Impozit pe teren extravilan", 4 "Impozit pe mijloace
-// de transport" (without regard to case), 5 any other group.
-int TaxGroupRank(std::string_view group);
-
 // UTF-8 TEXT in upper case: ASCII letters and the Romanian letters
 // a-breve, a-circumflex, i-circumflex, s/t with comma or cedilla.
 // Every other byte is kept as it is.

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "core/constants_catalogue.h"
+#include "admin/constants_catalogue.h"
 
 namespace velmora {
 

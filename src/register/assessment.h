@@ -20,20 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "admin/constants.h"
+#include "admin/tax_year.h"
 #include "register/pages.h"
 #include "register/quantity.h"
 
 namespace velmora {
-
-inline constexpr const char* kGroupExtravilan = "Impozit pe teren extravilan";
-inline constexpr const char* kGroupBuildings = "Impozit pe cladiri";
-inline constexpr const char* kGroupIntravilan = "Impozit pe teren intravilan";
-inline constexpr const char* kGroupTransport = "Impozit pe mijloace de transport";
-inline constexpr const char* kGroupGrazing = "Taxa pe pasune";
-
-// The fiscal year of the program.
-inline constexpr int kFiscalYear = 2011;
 
 // One taxed item.
 struct AssessmentLine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "admin/localities.h"
 #include "core/counters.h"
-#include "core/localities.h"
 #include "core/text.h"
 #include "core/validation.h"
 #include "register/pages.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/constants_catalogue.h"
+#include "admin/constants_catalogue.h"
 #include "core/text.h"
 #include "register/page_fields.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <variant>
 
-#include "core/constants.h"
-#include "core/options.h"
+#include "admin/constants.h"
+#include "admin/options.h"
 #include "core/refusal.h"
 #include "register/quantity.h"
 #include "store/store.h"

@@ -165,7 +165,7 @@ class HouseholdLines {
         row.grupa = std::move(storedGrupa);
         row.denum = std::move(storedDenum);
         row.before.satul = household_.satul;
-        row.before.dindata = FiscalYearStart();
+        row.before.dindata = FormatStoreDate(YearStart());
         row.now = row.before;
         Add(std::move(row));
         return rows_.back();
@@ -177,7 +177,7 @@ class HouseholdLines {
         LineValues& v = row.now;
         const std::int64_t amount = WholeLei(line);
         v.satul = household_.satul;
-        v.dindata = FiscalYearStart();
+        v.dindata = FormatStoreDate(YearStart());
         // What was paid of the previous assessment (SUMA2 - SUMA) stays paid.
         v.suma = amount + (v.suma - v.suma2);
         v.suma2 = amount;
@@ -502,10 +502,6 @@ void PostHousehold(store::Store& store, const Constants& constants, const Option
 
 }  // namespace
 
-std::string FiscalYearStart() {
-    return std::to_string(kFiscalYear) + "-01-01";
-}
-
 bool AssessHousehold(store::Store& store, const Constants& constants, const Options& options,
                      const Household& household, Messages& messages, Progress& progress) {
     if (Trim(household.rol).empty()) {
@@ -662,7 +658,7 @@ int AddTaxToAll(store::Store& store, const std::string& locality, const std::str
                     "NR, "
                     "SUMA, REST, REDUC, UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, '', 0, ?, 0, 0, 'buc', 1, 0, 0, ?, ?, 0)",
-                    {iddat++, idgos, FiscalYearStart(), locality, rol, tax, tax, value,
+                    {iddat++, idgos, FormatStoreDate(YearStart()), locality, rol, tax, tax, value,
                      std::string(kManualLine), value});
                 progress.Step(1);
             }

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "admin/constants.h"
+#include "admin/options.h"
 #include "core/interaction.h"
-#include "core/options.h"
 #include "core/refusal.h"
 #include "register/households.h"
 #include "store/store.h"
@@ -44,10 +44,6 @@ inline constexpr int kAddToPaymentProgressSteps = 8;
 // The six other taxes of page 7, in the order of its lines LIN1..LIN6.
 inline constexpr std::array<const char*, 6> kOtherTaxes = {
     "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza", "Vehicule lente"};
-
-// DINDATA of every assessed line and of a tax added to all: 1 January of the
-// fiscal year.
-std::string FiscalYearStart();
 
 // --- one household ------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/classification.h"
+#include "admin/classification.h"
 #include "core/text.h"
 
 namespace velmora {

@@ -115,19 +115,6 @@ const std::string& Table::value(int row, std::string_view name) const {
     return cells[static_cast<std::size_t>(c)];
 }
 
-Table TableFromResult(const store::ResultSet& result) {
-    Table t;
-    t.columns = result.columns;
-    t.rows.reserve(result.rows.size());
-    for (const auto& row : result.rows) {
-        std::vector<std::string> cells;
-        cells.reserve(row.size());
-        for (const store::Value& v : row) cells.push_back(store::ToText(v));
-        t.rows.push_back(std::move(cells));
-    }
-    return t;
-}
-
 std::vector<Page> LayOut(const Report& report) {
     Placer placer(report);
     placer.Place(BandKind::Title, -1);

@@ -131,9 +131,6 @@ struct Table {
     const std::string& value(int row, std::string_view name) const;
 };
 
-// A query result as texts (numbers without trailing zeros, NULL as "").
-Table TableFromResult(const store::ResultSet& result);
-
 struct Report {
     std::string name;
     PageSetup page;

@@ -8,9 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QString>
 #include <algorithm>
 
@@ -149,7 +146,9 @@ void PaintPages(QPainter& painter, QPagedPaintDevice& device, const Report& repo
     }
 }
 
-QPageLayout LayoutOf(const PageSetup& page) {
+}  // namespace
+
+QPageLayout PageLayoutOf(const PageSetup& page) {
     return QPageLayout(
         QPageSize(QPageSize::A4),
         page.orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
@@ -157,10 +156,8 @@ QPageLayout LayoutOf(const PageSetup& page) {
         QPageLayout::Millimeter);
 }
 
-}  // namespace
-
 void RenderReport(const Report& report, QPagedPaintDevice& device) {
-    device.setPageLayout(LayoutOf(report.page));
+    device.setPageLayout(PageLayoutOf(report.page));
     QPainter painter;
     if (!painter.begin(&device))
         throw std::runtime_error("Documentul \"" + report.name + "\" nu poate fi desenat.");
@@ -173,45 +170,12 @@ void WriteReportPdf(const Report& report, const std::filesystem::path& path) {
     writer.setTitle(QString::fromStdString(report.name));
     writer.setCreator(QStringLiteral("Velmora 2011"));
     writer.setResolution(600);
-    writer.setPageLayout(LayoutOf(report.page));
+    writer.setPageLayout(PageLayoutOf(report.page));
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error("Fisierul " + path.string() + " nu poate fi scris!");
     PaintPages(painter, writer, report);
     painter.end();
-}
-
-void PrintReport(const Report& report) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) throw PrinterNotReady("Nu este instalata nici o imprimanta.");
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!printer.isValid()) throw PrinterNotReady("Imprimanta nu este pregatita.");
-    printer.setDocName(QString::fromStdString(report.name));
-    try {
-        RenderReport(report, printer);
-    } catch (const std::runtime_error& e) {
-        throw PrinterNotReady(e.what());
-    }
-    if (printer.printerState() == QPrinter::Error)
-        throw PrinterNotReady("Imprimanta a refuzat documentul.");
-}
-
-void PreviewReport(const Report& report, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(report.name));
-    printer.setPageLayout(LayoutOf(report.page));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QString::fromStdString(report.name));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* target) {
-                         // Nothing may leave a slot; a device that cannot be
-                         // painted on shows an empty preview.
-                         try {
-                             RenderReport(report, *target);
-                         } catch (const std::runtime_error&) {
-                         }
-                     });
-    dialog.exec();
 }
 
 }  // namespace velmora::report
