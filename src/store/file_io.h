@@ -64,11 +64,26 @@ std::string ReadWhole(int fd, std::uint64_t size, const std::filesystem::path& p
 void WriteAt(int fd, std::uint64_t offset, std::string_view bytes,
              const std::filesystem::path& path);
 void Truncate(int fd, std::uint64_t size, const std::filesystem::path& path);
+// Waits until the data of FD (and its size) is on the disk.
+void SyncFile(int fd, const std::filesystem::path& path);
+// Waits until the entries of directory DIR (a file created or removed in it)
+// are on the disk.
+void SyncDirectory(const std::filesystem::path& dir);
 struct stat StatFd(int fd, const std::filesystem::path& path);
 
 // Writes BYTES to a new file beside PATH and renames it over PATH, so PATH is
 // never seen half-written.
 void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Fault injection for tests of what survives a dead process. Every
+// WriteAt, Truncate and SyncFile of this process is counted; when the count
+// reaches the armed number the process ends on the spot with status
+// kFaultExitStatus (a write first puts half of its bytes on the file, as a
+// power cut in the middle of it would). The environment variable
+// VELMORA_FAULT_AT arms it at the first count.
+inline constexpr int kFaultExitStatus = 86;
+void ArmFault(std::uint64_t atCall);  // 0 disarms
+std::uint64_t FileCallCount();
 
 // PATH itself when it exists, else the entry of DIR whose name matches NAME
 // without regard to case, else DIR / NAME.
