@@ -856,37 +856,43 @@ struct Store::Impl {
         const std::uint64_t newEnd = l.headerLength + std::uint64_t(pending.count) * l.recordLength;
         const bool anyOpaque = std::any_of(l.fields.begin(), l.fields.end(),
                                            [](const dbf::Field& f) { return f.opaque(); });
+        // Records close to each other are written as one run; the records
+        // between them, and those only flagged deleted, keep their old bytes.
+        constexpr std::int64_t kGap = 16;
         auto it = pending.records.begin();
         while (it != pending.records.end()) {
-            const std::uint64_t off = l.recordOffset(it->first);
-            if (it->second.size() == 1 && it->first <= fileCount) {
-                saved.ranges.emplace_back(off, ReadAt(t.fd.get(), off, 1, t.path));
-                out.writes.emplace_back(off, it->second);
-                ++it;
-                continue;
+            auto last = it;
+            for (auto next = std::next(it); next != pending.records.end(); ++next) {
+                if (next->first - last->first > kGap) break;
+                last = next;
             }
-            // A run of whole records with consecutive numbers.
-            std::string run;
+            const std::int64_t first = it->first;
+            const std::uint64_t off = l.recordOffset(first);
+            std::size_t length = std::size_t(last->first - first + 1) * l.recordLength;
+            const bool atEnd = off + length >= newEnd;
+            if (atEnd) ++length;  // the end-of-file mark
+            std::string old = ReadAt(t.fd.get(), off, length, t.path);
+            std::string run = old;
+            run.resize(length, ' ');
+            if (atEnd) run.back() = '\x1A';
             std::vector<std::int64_t> numbers;
-            std::int64_t next = it->first;
-            while (it != pending.records.end() && it->first == next &&
-                   (it->second.size() > 1 || it->first > fileCount)) {
-                if (it->second.size() > 1) {
-                    run += it->second;
+            for (auto r = it;; ++r) {
+                const std::size_t at = std::size_t(r->first - first) * l.recordLength;
+                if (r->second.size() > 1) {
+                    run.replace(at, l.recordLength, r->second);
+                    numbers.push_back(r->first);
+                } else if (r->first <= std::int64_t(fileCount)) {
+                    run[at] = '*';
                 } else {
-                    std::string blank(l.recordLength, ' ');
-                    blank[0] = '*';
-                    run += blank;
+                    run.replace(at, l.recordLength, std::string(l.recordLength, ' '));
+                    run[at] = '*';
                 }
-                numbers.push_back(it->first);
-                ++next;
-                ++it;
+                if (r == last) break;
             }
-            if (off + run.size() >= newEnd) run.push_back('\x1A');
-            std::string old = ReadAt(t.fd.get(), off, run.size(), t.path);
-            if (anyOpaque) CarryOpaqueFields(l, numbers, fileCount, old, run);
+            if (anyOpaque) CarryOpaqueFields(l, first, numbers, fileCount, old, run);
             saved.ranges.emplace_back(off, std::move(old));
             out.writes.emplace_back(off, std::move(run));
+            it = std::next(last);
         }
         dbf::StampHeaderDate(header.data(), std::time(nullptr));
         for (int i = 0; i < 4; ++i)
@@ -898,13 +904,13 @@ struct Store::Impl {
     }
 
     // Fields we do not interpret keep their old bytes; new records get blanks.
-    static void CarryOpaqueFields(const dbf::Layout& l, const std::vector<std::int64_t>& numbers,
-                                  std::uint32_t fileCount, const std::string& old,
-                                  std::string& run) {
-        for (std::size_t k = 0; k < numbers.size(); ++k) {
-            std::size_t base = k * l.recordLength;
+    static void CarryOpaqueFields(const dbf::Layout& l, std::int64_t first,
+                                  const std::vector<std::int64_t>& numbers, std::uint32_t fileCount,
+                                  const std::string& old, std::string& run) {
+        for (std::int64_t number : numbers) {
+            std::size_t base = std::size_t(number - first) * l.recordLength;
             bool hadRecord =
-                numbers[k] <= std::int64_t(fileCount) && base + l.recordLength <= old.size();
+                number <= std::int64_t(fileCount) && base + l.recordLength <= old.size();
             for (const auto& f : l.fields) {
                 if (!f.opaque()) continue;
                 if (hadRecord)
