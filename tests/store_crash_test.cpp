@@ -41,14 +41,6 @@ using testing_support::ScratchDir;
 using testing_support::SilentStartupView;
 using Files = std::map<std::string, std::string>;
 
-class NoProgress final : public Progress {
-  public:
-    void Start(const std::string&, int) override {}
-    void SetCaption(const std::string&) override {}
-    void Step(int) override {}
-    void Finish() override {}
-};
-
 constexpr CalendarDate kPayDate = 2011y / May / 10;
 const CurrentUser kCashier{"ION", "pw", Role::Casier, "CI 1"};
 const CurrentUser kAdmin{"ADMIN", "581", Role::Admin, "CI 2"};
@@ -208,7 +200,7 @@ class CrashTest : public ::testing::Test {
     fs::path work = scratch.path() / "Work";
     Constants rates;
     RecordingMessages messages{Answer::Da};
-    NoProgress progress;
+    testing_support::NullProgress progress;
 };
 
 TEST_F(CrashTest, ReceiptWithGroupFeeAndDebitLines) {
@@ -227,7 +219,7 @@ TEST_F(CrashTest, Cancellation) {
     }
     CrashEverywhere(paid, [](store::Store& store) {
         RecordingMessages yes{Answer::Da};
-        NoProgress none;
+        testing_support::NullProgress none;
         const std::int64_t idchit = store::ToInt(store.scalar("SELECT MAX(IDCHIT) FROM Chitante"));
         const DeleteOutcome out = CancelDocument(store, kAdmin, idchit, std::int64_t{1}, yes, none);
         if (!out.deleted)
@@ -243,7 +235,7 @@ TEST_F(CrashTest, OneHouseholdsAssessment) {
     }
     CrashEverywhere(base, [this](store::Store& store) {
         RecordingMessages quiet;
-        NoProgress none;
+        testing_support::NullProgress none;
         AssessHousehold(store, rates, Options{}, *ReadHousehold(store, 1), quiet, none);
     });
 }
@@ -251,7 +243,7 @@ TEST_F(CrashTest, OneHouseholdsAssessment) {
 TEST_F(CrashTest, OneTaxToAll) {
     CrashEverywhere(base, [](store::Store& store) {
         RecordingMessages yes{Answer::Da};
-        NoProgress none;
+        testing_support::NullProgress none;
         AddTaxToAll(store, "DEAL", "Iluminat", "15", yes, none);
     });
 }
@@ -259,7 +251,7 @@ TEST_F(CrashTest, OneTaxToAll) {
 TEST_F(CrashTest, HouseholdDeleteCascade) {
     CrashEverywhere(base, [](store::Store& store) {
         RecordingMessages yes{Answer::Da};
-        NoProgress none;
+        testing_support::NullProgress none;
         const RegisterView view = ReopenRegister(store, RegisterFilter{"DEAL", std::nullopt}, 1);
         if (!DeleteHousehold(store, view, yes, none).deleted)
             throw std::runtime_error("not deleted");
