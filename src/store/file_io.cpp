@@ -24,6 +24,7 @@ struct FaultState {
     std::uint64_t calls = 0;
     std::uint64_t armedAt = 0;
     bool initialised = false;
+    bool skipSyncs = false;
 };
 
 FaultState& Faults() {
@@ -100,6 +101,25 @@ void LockFile(int fd, LockKind kind, const std::filesystem::path& path) {
     }
 }
 
+bool StillNamed(int fd, const std::filesystem::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+UniqueFd OpenExclusive(const std::filesystem::path& path) {
+    for (;;) {
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd) {
+            if (errno == EROFS || errno == EACCES || errno == EPERM) return fd;
+            Fail("Nu pot deschide", path);
+        }
+        LockFile(fd.get(), LockKind::Exclusive, path);
+        if (StillNamed(fd.get(), path)) return fd;
+    }
+}
+
 void UnlockFile(int fd) {
     struct flock fl {};
     fl.l_type = F_UNLCK;
@@ -131,6 +151,10 @@ std::string ReadWhole(int fd, std::uint64_t size, const std::filesystem::path& p
 void ArmFault(std::uint64_t atCall) {
     FaultState& f = Faults();
     f.armedAt = atCall == 0 ? 0 : f.calls + atCall;
+}
+
+void SkipSyncs(bool skip) {
+    Faults().skipSyncs = skip;
 }
 
 std::uint64_t FileCallCount() {
@@ -165,12 +189,14 @@ void Truncate(int fd, std::uint64_t size, const std::filesystem::path& path) {
 
 void SyncFile(int fd, const std::filesystem::path& path) {
     if (FaultDue()) ::_exit(kFaultExitStatus);
+    if (Faults().skipSyncs) return;
     while (::fdatasync(fd) != 0) {
         if (errno != EINTR) Fail("Nu pot scrie pe disc", path);
     }
 }
 
 void SyncDirectory(const std::filesystem::path& dir) {
+    if (Faults().skipSyncs) return;
     UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) Fail("Nu pot deschide", dir);
     // Some file systems do not sync directories; what they refuse is no loss.

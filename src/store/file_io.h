@@ -56,6 +56,14 @@ class FileLock {
     int fd_;
 };
 
+// PATH opened for reading and writing (created when missing) under an
+// exclusive lock, waiting as LockFile does. Opened again when the name was
+// removed or replaced while we waited, so the lock is on the file the name
+// holds. An empty descriptor when the folder may not be written.
+UniqueFd OpenExclusive(const std::filesystem::path& path);
+// True while descriptor FD is the file named PATH.
+bool StillNamed(int fd, const std::filesystem::path& path);
+
 // Reads SIZE bytes from OFFSET (fewer only at the end of the file).
 std::string ReadAt(int fd, std::uint64_t offset, std::size_t size,
                    const std::filesystem::path& path);
@@ -84,6 +92,9 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view b
 inline constexpr int kFaultExitStatus = 86;
 void ArmFault(std::uint64_t atCall);  // 0 disarms
 std::uint64_t FileCallCount();
+// For benchmarks that measure what durability costs: SyncFile and
+// SyncDirectory return at once while this is set. Never set by the program.
+void SkipSyncs(bool skip);
 
 // PATH itself when it exists, else the entry of DIR whose name matches NAME
 // without regard to case, else DIR / NAME.

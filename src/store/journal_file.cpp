@@ -88,13 +88,6 @@ std::string Payload(const std::vector<SavedFile>& files, const fs::path& dir) {
     return p;
 }
 
-bool StillNamed(int fd, const fs::path& path) {
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 bool TryLock(int fd) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -185,20 +178,10 @@ void RestoreFiles(const std::vector<SavedFile>& files, bool lock) {
 
 JournalFile::JournalFile(const fs::path& dataDir)
     : dir_(dataDir), path_(dataDir / kJournalFileName) {
-    for (;;) {
-        UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd) {
-            if (errno == EROFS || errno == EACCES || errno == EPERM) return;
-            throw StoreError("Nu pot crea jurnalul " + path_.string() + ": " +
-                             std::strerror(errno));
-        }
-        LockFile(fd.get(), LockKind::Exclusive, path_);
-        // A journal removed while we waited was committed by its owner.
-        if (!StillNamed(fd.get(), path_)) continue;
-        fd_ = std::move(fd);
-        break;
-    }
-    if (StatFd(fd_.get(), path_).st_size == 0) return;
+    // A journal removed while we waited for it was committed by its owner;
+    // one still there without an owner is rolled back first.
+    fd_ = OpenExclusive(path_);
+    if (!fd_ || StatFd(fd_.get(), path_).st_size == 0) return;
     RollBackJournal(fd_.get(), path_, dir_);
     Truncate(fd_.get(), 0, path_);
     SyncFile(fd_.get(), path_);

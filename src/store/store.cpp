@@ -18,8 +18,6 @@
 #include "store/store.h"
 
 #include <sys/stat.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1178,6 +1176,7 @@ Store::Store(fs::path dataDir) : impl_(std::make_unique<Impl>()) {
 }
 
 Store::~Store() {
+    if (impl_->outer) Impl::activeImpl = impl_->outer->previousActive;
     impl_->UnlockAll();
     impl_->cache.clear();
     for (auto& [k, t] : impl_->tables) t->selectRow.reset();
@@ -1291,19 +1290,9 @@ UniqueFd Store::openInUnit(const fs::path& path, bool forWriting) {
     auto it = o.sideFds.find(key);
     if (it == o.sideFds.end()) {
         if (!forWriting) return UniqueFd();
-        UniqueFd fd;
-        for (;;) {
-            fd = UniqueFd(::open(key.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-            if (!fd)
-                throw StoreError("Nu pot scrie fisierul " + key.string() + ": " +
-                                 std::strerror(errno));
-            LockFile(fd.get(), LockKind::Exclusive, key);
-            struct stat opened = StatFd(fd.get(), key);
-            struct stat named {};
-            if (::stat(key.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
-                named.st_dev == opened.st_dev)
-                break;
-        }
+        UniqueFd fd = OpenExclusive(key);
+        if (!fd)
+            throw StoreError("Nu pot scrie fisierul " + key.string() + ": " + std::strerror(errno));
         SavedFile saved;
         saved.path = key;
         saved.size = static_cast<std::uint64_t>(StatFd(fd.get(), key).st_size);
@@ -1327,6 +1316,7 @@ fs::path Store::tablePath(std::string_view name, std::string_view schema) {
 }
 
 std::vector<FieldDef> Store::fields(std::string_view name, std::string_view schema) {
+    if (!impl_->outer) RecoverJournal(impl_->dataDir);
     if (Table* t = impl_->Find(schema, name); t && impl_->Fresh(*t)) return t->layout.fieldDefs();
     fs::path path = impl_->FilePath(schema, name);
     bool writable = false;
