@@ -58,7 +58,7 @@ class ConcurrencyTest : public ::testing::Test {
             const std::int64_t id = AddHousehold(db, h, localities).idgos;
             db.exec("UPDATE Pag1 SET L1A = 10 WHERE IDGOS = ?", {id});  // 1,000 lei
             testing_support::RecordingMessages quiet;
-            testing_support::NullProgress none;
+            SilentProgress none;
             ASSERT_TRUE(AssessHousehold(db, rates, Options{}, *ReadHousehold(db, id), quiet, none));
             ids.push_back(id);
         }
@@ -86,6 +86,15 @@ class ConcurrencyTest : public ::testing::Test {
 
     Attempt Pay(std::int64_t idgos, int worker) const {
         return Cli("pay", std::to_string(idgos) + " 20.03.2011 ION '" + kGroup + "=1'", worker);
+    }
+
+    // A cashier posting TIMES receipts of 1 leu for the first taxpayer.
+    std::function<std::vector<Attempt>(int)> Payer(int times) const {
+        return [this, times](int worker) {
+            std::vector<Attempt> out;
+            for (int i = 0; i < times; ++i) out.push_back(Pay(ids[0], worker));
+            return out;
+        };
     }
 
     // Runs each of WORKERS in a process of its own, all at once; returns
@@ -160,11 +169,7 @@ class ConcurrencyTest : public ::testing::Test {
 };
 
 TEST_F(ConcurrencyTest, FourCashiersPostingForOneTaxpayerLoseNoLeu) {
-    auto payer = [this](int worker) {
-        std::vector<Attempt> out;
-        for (int i = 0; i < 10; ++i) out.push_back(Pay(ids[0], worker));
-        return out;
-    };
+    const auto payer = Payer(10);
     const std::vector<Attempt> attempts = RunAll({payer, payer, payer, payer});
     ASSERT_EQ(attempts.size(), 40u);
     const int posted = Posted(attempts);
@@ -183,11 +188,7 @@ TEST_F(ConcurrencyTest, FourCashiersPostingForOneTaxpayerLoseNoLeu) {
 }
 
 TEST_F(ConcurrencyTest, CancellationsMixedWithPostingsLoseNoLeu) {
-    auto payer = [this](int worker) {
-        std::vector<Attempt> out;
-        for (int i = 0; i < 14; ++i) out.push_back(Pay(ids[0], worker));
-        return out;
-    };
+    const auto payer = Payer(14);
     auto canceller = [this](int worker) {
         std::vector<Attempt> out;
         for (int waits = 0; out.size() < 8 && waits < 200;) {
@@ -227,11 +228,7 @@ TEST_F(ConcurrencyTest, CancellationsMixedWithPostingsLoseNoLeu) {
 }
 
 TEST_F(ConcurrencyTest, AssessingTheHouseholdWhileOthersPostLosesNoLeu) {
-    auto payer = [this](int worker) {
-        std::vector<Attempt> out;
-        for (int i = 0; i < 14; ++i) out.push_back(Pay(ids[0], worker));
-        return out;
-    };
+    const auto payer = Payer(14);
     auto assessor = [this](int worker) {
         std::vector<Attempt> out;
         for (int i = 0; i < 8; ++i) out.push_back(Cli("assess", std::to_string(ids[0]), worker));

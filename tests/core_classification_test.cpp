@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "support/temp_dir.h"
 #include "store/catalogue.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {

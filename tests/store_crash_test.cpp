@@ -200,7 +200,7 @@ class CrashTest : public ::testing::Test {
     fs::path work = scratch.path() / "Work";
     Constants rates;
     RecordingMessages messages{Answer::Da};
-    testing_support::NullProgress progress;
+    SilentProgress progress;
 };
 
 TEST_F(CrashTest, ReceiptWithGroupFeeAndDebitLines) {
@@ -219,7 +219,7 @@ TEST_F(CrashTest, Cancellation) {
     }
     CrashEverywhere(paid, [](store::Store& store) {
         RecordingMessages yes{Answer::Da};
-        testing_support::NullProgress none;
+        SilentProgress none;
         const std::int64_t idchit = store::ToInt(store.scalar("SELECT MAX(IDCHIT) FROM Chitante"));
         const DeleteOutcome out = CancelDocument(store, kAdmin, idchit, std::int64_t{1}, yes, none);
         if (!out.deleted)
@@ -235,7 +235,7 @@ TEST_F(CrashTest, OneHouseholdsAssessment) {
     }
     CrashEverywhere(base, [this](store::Store& store) {
         RecordingMessages quiet;
-        testing_support::NullProgress none;
+        SilentProgress none;
         AssessHousehold(store, rates, Options{}, *ReadHousehold(store, 1), quiet, none);
     });
 }
@@ -243,7 +243,7 @@ TEST_F(CrashTest, OneHouseholdsAssessment) {
 TEST_F(CrashTest, OneTaxToAll) {
     CrashEverywhere(base, [](store::Store& store) {
         RecordingMessages yes{Answer::Da};
-        testing_support::NullProgress none;
+        SilentProgress none;
         AddTaxToAll(store, "DEAL", "Iluminat", "15", yes, none);
     });
 }
@@ -251,7 +251,7 @@ TEST_F(CrashTest, OneTaxToAll) {
 TEST_F(CrashTest, HouseholdDeleteCascade) {
     CrashEverywhere(base, [](store::Store& store) {
         RecordingMessages yes{Answer::Da};
-        testing_support::NullProgress none;
+        SilentProgress none;
         const RegisterView view = ReopenRegister(store, RegisterFilter{"DEAL", std::nullopt}, 1);
         if (!DeleteHousehold(store, view, yes, none).deleted)
             throw std::runtime_error("not deleted");

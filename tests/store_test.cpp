@@ -312,6 +312,41 @@ TEST_F(StoreTest, InnerFailureCaughtInsideAUnitKeepsTheUnitsEarlierWrites) {
     EXPECT_EQ(fresh.scalar("SELECT group_concat(IDP) FROM Plati"), Value{std::string("1,3")});
 }
 
+TEST_F(StoreTest, AFailedUnitKeepsWhatItReloadedFromAnotherProcess) {
+    Store mine(dir.path());
+    mine.createTable(Plati());
+    mine.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
+    Store theirs(dir.path());
+    theirs.exec("UPDATE Plati SET SUMA = 11");
+    EXPECT_THROW(mine.unit([&] {
+        EXPECT_EQ(mine.scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{11}});
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(mine.scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{11}});
+}
+
+TEST_F(StoreTest, ABatchUndoesOnlyTheUnitThatFailedAndKeepsTheOthers) {
+    Store store(dir.path());
+    store.createTable(Plati());
+    EXPECT_THROW(store.batch([&] {
+        for (std::int64_t id = 1; id <= 4; ++id) {
+            try {
+                store.unit([&] {
+                    store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (?, 1)", {id});
+                    if (id == 2) store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (9, 1234567)");
+                });
+            } catch (const StoreError&) {
+            }
+        }
+        throw std::runtime_error("stopped");
+    }),
+                 std::runtime_error);
+    Store fresh(dir.path());
+    EXPECT_EQ(fresh.scalar("SELECT group_concat(IDP) FROM Plati"), Value{std::string("1,3,4")});
+    EXPECT_FALSE(std::filesystem::exists(file("Velmora.jnl")));
+}
+
 TEST_F(StoreTest, ReloadsATableAnotherProcessChanged) {
     Store mine(dir.path());
     mine.createTable(Plati());

@@ -982,16 +982,23 @@ struct Store::Impl {
             auto it = tables.find(key);
             if (it != tables.end()) it->second->layout.recordCount = pt.countBefore;
         }
-        // Tables loaded inside the scope vanished with the savepoint (or hold
-        // stale rows): the next use reloads them from their files.
+        // Tables loaded inside the scope vanished with the savepoint, or the
+        // savepoint brought back their stale rows: the next use reloads them
+        // from their files. An enclosing scope that rolls back later brings
+        // them back again, so it forgets them too.
         for (const auto& key : journal.loaded) {
             auto it = tables.find(key);
-            if (it == tables.end()) continue;
-            it->second->selectRow.reset();
+            if (it != tables.end()) {
+                it->second->selectRow.reset();
+                tables.erase(it);
+            }
             cache.clear();
-            Internal("DROP TABLE IF EXISTS " + it->second->qualified());
-            tables.erase(it);
+            const auto dot = key.find('.');
+            Internal("DROP TABLE IF EXISTS " + Quote(key.substr(0, dot)) + "." +
+                     Quote(key.substr(dot + 1)));
         }
+        if (!journals.empty())
+            for (auto& key : journal.loaded) journals.back().loaded.push_back(std::move(key));
     }
 
     // The durable scope: the data directory's write lock, the journal, the

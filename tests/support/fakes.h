@@ -67,13 +67,4 @@ class SilentStartupView final : public StartupView {
     int progress = 0;
 };
 
-// A progress dialog nobody watches.
-class NullProgress final : public Progress {
-  public:
-    void Start(const std::string&, int) override {}
-    void SetCaption(const std::string&) override {}
-    void Step(int) override {}
-    void Finish() override {}
-};
-
 }  // namespace velmora::testing_support
