@@ -23,6 +23,8 @@
 #include "collections/receipt_posting.h"
 #include "collections/workspace.h"
 #include "core/settings_file.h"
+#include "admin/users.h"
+#include "store/file_io.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
 
@@ -111,7 +113,10 @@ BENCHMARK(CollectionsWorkspaceOneTaxpayer)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// One receipt with all its writes: synced to disk (range(0) = 1), or with
+// the syncs skipped (0) to show what durability costs.
 void CollectionsPostOneReceipt(benchmark::State& state) {
+    store::SkipSyncs(state.range(0) == 0);
     CashDesk& desk = CashDesk::Shared();
     store::Store& store = desk.store();
     Workspace workspace(store);
@@ -133,8 +138,12 @@ void CollectionsPostOneReceipt(benchmark::State& state) {
         benchmark::DoNotOptimize(WritePosting(store, *outcome.draft, confirmation, desk.cashier()));
         state.SetIterationTime(SecondsSince(start));
     }
+    store::SkipSyncs(false);
 }
 BENCHMARK(CollectionsPostOneReceipt)
+    ->ArgName("synced")
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "admin/localities.h"
 #include "admin/options.h"
 #include "register/posting.h"
+#include "store/file_io.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
 
@@ -56,7 +57,10 @@ Constants BenchRates(store::Store& store) {
     return rates;
 }
 
+// range(0) = 1: synced to disk; 0: the syncs skipped, to show what
+// durability costs.
 void PostEveryHousehold(benchmark::State& state) {
+    store::SkipSyncs(state.range(0) == 0);
     testing_support::CommuneSize size;
     if (const char* n = ::getenv("VELMORA_BENCH_HOUSEHOLDS")) size.households = std::stoi(n);
     std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
@@ -97,6 +101,7 @@ void PostEveryHousehold(benchmark::State& state) {
         repeatSeconds = SecondsSince(start);
         state.SetIterationTime(firstSeconds + repeatSeconds);
     }
+    store::SkipSyncs(false);
     std::error_code ec;
     fs::remove_all(root, ec);
 
@@ -108,7 +113,13 @@ void PostEveryHousehold(benchmark::State& state) {
     state.counters["first_households_per_s"] = first.posted / firstSeconds;
     state.counters["repeat_households_per_s"] = repeat.posted / repeatSeconds;
 }
-BENCHMARK(PostEveryHousehold)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(PostEveryHousehold)
+    ->ArgName("synced")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace velmora

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "store/file_io.h"
+#include "store/journal_file.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
 
@@ -193,16 +195,19 @@ void PointQueryByIdgos(benchmark::State& state) {
 }
 BENCHMARK(PointQueryByIdgos)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// 10,000 single-row updates by IDDAT, each written through to Datorii.dbf,
-// on lines spread over the whole file.
+// 10,000 single-row updates by IDDAT on lines spread over the whole file:
+// each its own durable unit (range(0) = 0), or all in one unit (1); synced to
+// disk (range(1) = 1) or with the syncs skipped (0), which shows what
+// durability costs per statement and per unit.
 void UpdateByIddat10k(benchmark::State& state) {
     constexpr int kUpdates = 10000;
+    const bool oneUnit = state.range(0) != 0;
+    store::SkipSyncs(state.range(1) == 0);
     Store& store = LoadedStore();
     const std::int64_t lines = Commune::Shared().obligationLines();
     std::int64_t next = 0;
     double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    auto run = [&] {
         for (int i = 0; i < kUpdates; ++i, ++next) {
             const std::int64_t iddat = (next * 7919) % lines + 1;
             const Params params{std::int64_t{next % 1000}, iddat};
@@ -211,17 +216,50 @@ void UpdateByIddat10k(benchmark::State& state) {
                 break;
             }
         }
+    };
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (oneUnit)
+            store.unit(run);
+        else
+            run();
         const double s = SecondsSince(start);
         state.SetIterationTime(s);
         total += s;
         if (state.error_occurred()) break;
     }
+    store::SkipSyncs(false);
     if (state.error_occurred()) return;
     state.counters["updates_per_s"] =
         static_cast<double>(kUpdates) * static_cast<double>(state.iterations()) / total;
     ReportRatio(state, total);
 }
-BENCHMARK(UpdateByIddat10k)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateByIddat10k)
+    ->ArgNames({"one_unit", "synced"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Taking and giving back the data directory's write lock, as every unit does
+// before it reads: the cost of keeping units serial across processes.
+void WriteLockTakeAndCommit(benchmark::State& state) {
+    const fs::path dir = Commune::Shared().dataDir();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        store::JournalFile lock(dir);
+        lock.commit();
+        const double s = SecondsSince(start);
+        state.SetIterationTime(s);
+        total += s;
+    }
+    ReportRatio(state, total);
+}
+BENCHMARK(WriteLockTakeAndCommit)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmora

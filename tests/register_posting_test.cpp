@@ -271,9 +271,9 @@ TEST_F(PostingTest, PaidPartSurvivesRoundingOfTheNewAmount) {
     EXPECT_EQ(Arable(id).suma, 9);
 }
 
-TEST_F(PostingTest, QuantityBeyondItsFieldIsKeptAtTheFieldsLargest) {
+TEST_F(PostingTest, QuantityWiderThanItsDecimalsIsStoredWithFewerDecimals) {
     // A legal person's building worth 59,506 lei: the line's quantity is the
-    // value, which Datorii.CANT (N(9,4)) cannot hold.
+    // value, whose whole part needs the room of CANT's (N(9,4)) decimals.
     const std::int64_t id = AddHouseholdRow("DEAL", "7", "SC ALFA SRL");
     db.exec("UPDATE Gospodar SET TIP = 'JURIDICA' WHERE IDGOS = ?", {id});
     SetPage("Pag2", "V1", 59506, id);
@@ -281,7 +281,7 @@ TEST_F(PostingTest, QuantityBeyondItsFieldIsKeptAtTheFieldsLargest) {
     ASSERT_TRUE(Post(id));
     const Line building = LineOf(id, kGroupBuildings, "Cladiri");
     EXPECT_EQ(building.suma2, 595);  // 1 % of 59,506 = 595.06
-    EXPECT_DOUBLE_EQ(building.cant, 9999.9999);
+    EXPECT_DOUBLE_EQ(building.cant, 59506);
 }
 
 TEST_F(PostingTest, FeeArrearsOfPage11KeepWhatWasCollected) {

@@ -166,6 +166,50 @@ TEST_F(StoreTest, NumbersAreRoundedToTheFieldWithTiesToEven) {
               Value{std::string("2,4,-2,2,3,100")});
 }
 
+TEST_F(StoreTest, WholeDigitsBeyondTheDecimalsRoomTakeDecimalsAwayWithinTheWidth) {
+    Store store(dir.path());
+    store.createTable(
+        {"Supraf.dbf", {FieldDef::Decimal("ID", 4, 0), FieldDef::Decimal("MP", 8, 4)}});
+    struct Case {
+        double in;
+        const char* bytes;  // as the file holds them
+        double stored;
+    } cases[] = {
+        {12.5, " 12.5000", 12.5},          {1000, "1000.000", 1000},
+        {12345.678, "12345.68", 12345.68}, {-1000.25, "-1000.25", -1000.25},
+        {9999999.4, " 9999999", 9999999},  {99999999, "99999999", 99999999},
+    };
+    std::int64_t id = 0;
+    for (const auto& c : cases) {
+        store.exec("INSERT INTO Supraf (ID, MP) VALUES (?, ?)", {++id, c.in});
+        EXPECT_EQ(store.scalar("SELECT MP FROM Supraf WHERE ID = ?", {id}), Value{c.stored})
+            << c.in;
+        const std::string file = ReadFileBytes(this->file("Supraf.dbf"));
+        const std::size_t record = 32 + 2 * 32 + 1 + (id - 1) * 13;
+        EXPECT_EQ(file.substr(record + 5, 8), c.bytes) << c.in;
+    }
+    // Only a whole part wider than the field is refused, naming what it is.
+    try {
+        store.exec("INSERT INTO Supraf (ID, MP) VALUES (99, 123456789)");
+        ADD_FAILURE() << "a nine-digit value was stored in N(8,4)";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("Supraf.dbf"));
+        EXPECT_THAT(e.what(), HasSubstr("MP"));
+        EXPECT_THAT(e.what(), HasSubstr("123456789"));
+    }
+    auto r = RunPython(R"(
+import dbf, dbfread
+print(' '.join(repr(float(rec['MP'])) for rec in dbfread.DBF('Supraf.dbf')))
+t = dbf.Table('Supraf.dbf'); t.open()
+print(' '.join(repr(float(rec.mp)) for rec in t))
+t.close()
+)",
+                       dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string values = "12.5 1000.0 12345.68 -1000.25 9999999.0 99999999.0\n";
+    EXPECT_EQ(r.output, values + values);
+}
+
 TEST_F(StoreTest, RomanianCommaLettersAreStoredAsCedillaForms) {
     Store store(dir.path());
     store.createTable(Plati());
@@ -266,6 +310,41 @@ TEST_F(StoreTest, InnerFailureCaughtInsideAUnitKeepsTheUnitsEarlierWrites) {
     });
     Store fresh(dir.path());
     EXPECT_EQ(fresh.scalar("SELECT group_concat(IDP) FROM Plati"), Value{std::string("1,3")});
+}
+
+TEST_F(StoreTest, AFailedUnitKeepsWhatItReloadedFromAnotherProcess) {
+    Store mine(dir.path());
+    mine.createTable(Plati());
+    mine.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
+    Store theirs(dir.path());
+    theirs.exec("UPDATE Plati SET SUMA = 11");
+    EXPECT_THROW(mine.unit([&] {
+        EXPECT_EQ(mine.scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{11}});
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(mine.scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{11}});
+}
+
+TEST_F(StoreTest, ABatchUndoesOnlyTheUnitThatFailedAndKeepsTheOthers) {
+    Store store(dir.path());
+    store.createTable(Plati());
+    EXPECT_THROW(store.batch([&] {
+        for (std::int64_t id = 1; id <= 4; ++id) {
+            try {
+                store.unit([&] {
+                    store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (?, 1)", {id});
+                    if (id == 2) store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (9, 1234567)");
+                });
+            } catch (const StoreError&) {
+            }
+        }
+        throw std::runtime_error("stopped");
+    }),
+                 std::runtime_error);
+    Store fresh(dir.path());
+    EXPECT_EQ(fresh.scalar("SELECT group_concat(IDP) FROM Plati"), Value{std::string("1,3,4")});
+    EXPECT_FALSE(std::filesystem::exists(file("Velmora.jnl")));
 }
 
 TEST_F(StoreTest, ReloadsATableAnotherProcessChanged) {

@@ -166,9 +166,17 @@ DeleteOutcome CancelDocument(store::Store& store, const CurrentUser& user,
         return outcome;
     }
 
+    bool stillLast = true;
     {
         ProgressShown shown(progress, "Anulez chitanta...", hasSnapshot ? 12 : 2);
         store.unit([&] {
+            // Asked again under the unit's lock: another workstation may have
+            // posted or cancelled since.
+            if (!FindDocument(store, *idchit, scope) ||
+                (hasSnapshot && HasLaterDocument(store, *idchit, scope))) {
+                stillLast = false;
+                return;
+            }
             store.exec(std::string("INSERT INTO ChitAnul (") + kCancelledColumns + ") SELECT " +
                            kCancelledColumns + " FROM Chitante WHERE IDCHIT = ? ORDER BY rowid",
                        {*idchit});
@@ -180,6 +188,11 @@ DeleteOutcome CancelDocument(store::Store& store, const CurrentUser& user,
             // A document without IDANUL has no snapshot rows to find.
             if (doc->idanul) RestoreSnapshots(store, *doc->idanul, scope, progress);
         });
+    }
+    if (!stillLast) {
+        messages.Show(kCancelLastOnlyTitle, "Nu puteti anula decat ultima chitanta!", kButtonsOk,
+                      MessageKind::Atentie);
+        return outcome;
     }
     messages.Show(kCancelDoneTitle, "Operatiunea a fost anulata!", kButtonsOk,
                   MessageKind::Informatie);

@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "store/file_io.h"
+#include "store/store.h"
 
 namespace velmora {
 using store::UniqueFd;
@@ -89,6 +90,9 @@ bool StillNamed(int fd, const fs::path& path) {
 // PATH opened and locked; an empty descriptor when it does not exist and
 // CREATE is false.
 UniqueFd OpenLocked(const fs::path& path, bool exclusive, bool create) {
+    // Inside a store unit the file is the unit's: written under its lock and
+    // put back with its tables if the unit fails or its process dies.
+    if (UniqueFd held = store::Store::openInUnit(path, exclusive)) return held;
     const std::string_view verb = exclusive ? "Nu pot scrie fisierul" : "Nu pot citi fisierul";
     const int flags = (exclusive ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) | O_CLOEXEC;
     for (;;) {
@@ -120,16 +124,8 @@ std::string ReadAll(int fd, const fs::path& path) {
 
 // Replaces the whole content of FD by DATA without changing its inode.
 void RewriteInPlace(int fd, std::string_view data, const fs::path& path) {
-    off_t offset = 0;
-    while (static_cast<std::size_t>(offset) < data.size()) {
-        const ssize_t written = ::pwrite(fd, data.data() + offset, data.size() - offset, offset);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileError("Nu pot scrie fisierul", path, errno);
-        }
-        offset += written;
-    }
-    if (::ftruncate(fd, offset) != 0) throw FileError("Nu pot scrie fisierul", path, errno);
+    store::WriteAt(fd, 0, data, path);
+    store::Truncate(fd, data.size(), path);
 }
 
 }  // namespace

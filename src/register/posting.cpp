@@ -32,16 +32,6 @@ constexpr std::array<const char*, 4> kBalanceGroups = {kGroupExtravilan, kGroupB
 constexpr std::array<const char*, 7> kFeeArrears = {
     "Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza"};
 
-// The range of Datorii.CANT, N(9,4). A legal person's building value or a
-// fleet's capacity can pass it; the quantity is only shown, so it is kept at
-// the nearest end rather than refusing the whole household.
-constexpr Quantity kLargestQuantity = Quantity::FromUnits(99999999);   // 9999.9999
-constexpr Quantity kSmallestQuantity = Quantity::FromUnits(-9999999);  // -999.9999
-
-Quantity FitQuantity(Quantity q) {
-    return std::clamp(q, kSmallestQuantity, kLargestQuantity);
-}
-
 // Lines a household usually has (the assessment writes about 150).
 constexpr std::size_t kExpectedLines = 320;
 
@@ -182,7 +172,7 @@ class HouseholdLines {
         v.suma = amount + (v.suma - v.suma2);
         v.suma2 = amount;
         v.um = line.um;
-        v.cant = FitQuantity(line.cant);
+        v.cant = line.cant;
         v.reducp = WholeLei(line.reducp);
         v.reduc = WholeLei(line.reduc);
         v.scutit = 0;
@@ -566,18 +556,21 @@ PostingCounts AddAllLocalities(store::Store& store, const Constants& constants,
         }
     } quiet;
     Messages& told = unattended ? static_cast<Messages&>(quiet) : messages;
-    for (const std::string& locality : localities) {
-        if (watcher.localityChosen) watcher.localityChosen(locality);
-        const std::vector<Household> households =
-            ListHouseholds(store, RegisterFilter{locality, std::nullopt});
-        for (const Household& household : households) {
-            if (watcher.householdReached) watcher.householdReached(household);
-            if (AssessHousehold(store, constants, options, household, told, progress))
-                ++counts.posted;
-            else
-                ++counts.refused;
+    // Each household is a unit of its own; their commits to disk are grouped.
+    store.batch([&] {
+        for (const std::string& locality : localities) {
+            if (watcher.localityChosen) watcher.localityChosen(locality);
+            const std::vector<Household> households =
+                ListHouseholds(store, RegisterFilter{locality, std::nullopt});
+            for (const Household& household : households) {
+                if (watcher.householdReached) watcher.householdReached(household);
+                if (AssessHousehold(store, constants, options, household, told, progress))
+                    ++counts.posted;
+                else
+                    ++counts.refused;
+            }
         }
-    }
+    });
     if (!unattended)
         messages.Show(kAllDoneTitle,
                       "Au fost adaugate la plata " + std::to_string(counts.posted) +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -17,6 +18,30 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path) {
     throw StoreError(what + " " + path.string() + ": " + std::strerror(errno));
+}
+
+struct FaultState {
+    std::uint64_t calls = 0;
+    std::uint64_t armedAt = 0;
+    bool initialised = false;
+    bool skipSyncs = false;
+};
+
+FaultState& Faults() {
+    static FaultState state;
+    if (!state.initialised) {
+        state.initialised = true;
+        if (const char* at = std::getenv("VELMORA_FAULT_AT"))
+            state.armedAt = std::strtoull(at, nullptr, 10);
+    }
+    return state;
+}
+
+// Counts one file call; true when it is the armed one.
+bool FaultDue() {
+    FaultState& f = Faults();
+    ++f.calls;
+    return f.armedAt != 0 && f.calls == f.armedAt;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -76,6 +101,25 @@ void LockFile(int fd, LockKind kind, const std::filesystem::path& path) {
     }
 }
 
+bool StillNamed(int fd, const std::filesystem::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+UniqueFd OpenExclusive(const std::filesystem::path& path) {
+    for (;;) {
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd) {
+            if (errno == EROFS || errno == EACCES || errno == EPERM) return fd;
+            Fail("Nu pot deschide", path);
+        }
+        LockFile(fd.get(), LockKind::Exclusive, path);
+        if (StillNamed(fd.get(), path)) return fd;
+    }
+}
+
 void UnlockFile(int fd) {
     struct flock fl {};
     fl.l_type = F_UNLCK;
@@ -104,8 +148,28 @@ std::string ReadWhole(int fd, std::uint64_t size, const std::filesystem::path& p
     return ReadAt(fd, 0, static_cast<std::size_t>(size), path);
 }
 
+void ArmFault(std::uint64_t atCall) {
+    FaultState& f = Faults();
+    f.armedAt = atCall == 0 ? 0 : f.calls + atCall;
+}
+
+void SkipSyncs(bool skip) {
+    Faults().skipSyncs = skip;
+}
+
+std::uint64_t FileCallCount() {
+    return Faults().calls;
+}
+
 void WriteAt(int fd, std::uint64_t offset, std::string_view bytes,
              const std::filesystem::path& path) {
+    if (FaultDue()) {
+        if (bytes.size() > 1) {
+            [[maybe_unused]] const ssize_t n =
+                ::pwrite(fd, bytes.data(), bytes.size() / 2, static_cast<off_t>(offset));
+        }
+        ::_exit(kFaultExitStatus);
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
@@ -119,7 +183,25 @@ void WriteAt(int fd, std::uint64_t offset, std::string_view bytes,
 }
 
 void Truncate(int fd, std::uint64_t size, const std::filesystem::path& path) {
+    if (FaultDue()) ::_exit(kFaultExitStatus);
     if (::ftruncate(fd, static_cast<off_t>(size)) != 0) Fail("Nu pot scurta", path);
+}
+
+void SyncFile(int fd, const std::filesystem::path& path) {
+    if (FaultDue()) ::_exit(kFaultExitStatus);
+    if (Faults().skipSyncs) return;
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR) Fail("Nu pot scrie pe disc", path);
+    }
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+    if (Faults().skipSyncs) return;
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) Fail("Nu pot deschide", dir);
+    // Some file systems do not sync directories; what they refuse is no loss.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+        Fail("Nu pot scrie pe disc", dir);
 }
 
 struct stat StatFd(int fd, const std::filesystem::path& path) {

@@ -2,18 +2,28 @@
 //
 // A statement is prepared once and cached with the tables it touches (named
 // by the SQLite authorizer). Before it runs, those tables are compared with
-// their files' stamps and reloaded when another process changed them. A
-// statement that writes persistent tables locks their files, runs inside a
-// savepoint while the update hook collects the changed rowids, writes those
-// records to the files, and only then releases the savepoint. The old bytes
-// of every written range are kept in a journal until the statement (or the
-// enclosing unit) ends, so a failure puts the files back as they were.
+// their files' stamps and reloaded when another process changed them.
+//
+// Writes happen in a durable scope: the outermost unit, a lone write
+// statement, or a stretch of a batch. The scope first takes the data
+// directory's write lock (the journal's lock, see journal_file.h), so
+// everything it reads is read under it and no other workstation writes
+// until it commits: units are serial across processes. A write statement
+// locks the files it changes, runs inside a savepoint while the update hook
+// collects the changed rowids, and encodes those records; their bytes wait in
+// the scope's pending journal. At commit the old bytes go to the journal file
+// (synced), the records to the files (synced), and the journal is removed.
+// A failed statement or unit drops its pending records with its savepoint,
+// so file and mirror never disagree.
 #include "store/store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -23,6 +33,7 @@
 
 #include "store/dbf_format.h"
 #include "store/file_io.h"
+#include "store/journal_file.h"
 #include "store/sqlite_handle.h"
 
 namespace velmora::store {
@@ -145,15 +156,18 @@ struct Table {
     std::string fileName() const { return path.filename().string(); }
 };
 
-// Old bytes of the files written inside one scope (a statement or a unit).
-struct FileJournal {
-    std::uint64_t size = 0;
-    std::string header;                                         // first 32 bytes
-    std::vector<std::pair<std::uint64_t, std::string>> ranges;  // in the order written
+// The records a scope (a statement, a unit, a durable scope) wrote to one
+// table and that wait for the commit of the durable scope.
+struct PendingTable {
+    std::uint32_t countBefore = 0;  // record count when the scope first wrote the table
+    std::uint32_t count = 0;        // record count after the scope
+    // Record number -> its bytes; a single "*" sets only the deletion flag of
+    // a record the file holds.
+    std::map<std::int64_t, std::string> records;
 };
 struct Journal {
-    std::map<std::string, FileJournal> files;  // by table key
-    std::vector<std::string> loaded;           // tables (re)loaded inside the scope
+    std::map<std::string, PendingTable> files;  // by table key
+    std::vector<std::string> loaded;            // tables (re)loaded inside the scope
 };
 
 struct Change {
@@ -204,6 +218,20 @@ struct Store::Impl {
 
     std::vector<Journal> journals;  // one per open scope, innermost last
     int unitDepth = 0;
+    int batchDepth = 0;
+    std::size_t pendingRecords = 0;  // records written in the durable scope
+
+    struct Outer {
+        std::unique_ptr<JournalFile> journal;  // holds the directory's write lock
+        std::chrono::steady_clock::time_point started;
+        std::vector<SavedFile> sideSaved;      // old content of the side files
+        std::map<fs::path, UniqueFd> sideFds;  // side files written, locked
+        Impl* previousActive = nullptr;
+    };
+    std::unique_ptr<Outer> outer;  // the open durable scope, if any
+    // The store whose durable scope is open on this thread: the side files
+    // (settings, users) written meanwhile belong to it.
+    static inline thread_local Impl* activeImpl = nullptr;
 
     // --- helpers -------------------------------------------------------------
     static std::string Key(std::string_view schema, std::string_view name) {
@@ -564,6 +592,7 @@ struct Store::Impl {
 
     // Prepares SQL and makes sure every persistent table it touches is fresh.
     std::shared_ptr<Prepared> Ready(std::string_view sql) {
+        if (!outer) RecoverJournal(dataDir);
         auto p = Prepare(sql);
         Refresh(p->touched);
         return p;
@@ -584,15 +613,27 @@ struct Store::Impl {
     int Exec(std::string_view sql, const Params& params) {
         auto p = Ready(sql);
         if (p->written.empty()) return Step(*p, params, sql);
-        std::vector<Table*> locked = LockForWrite(p->written);
-        try {
-            int n = WriteStatement(*p, params, sql);
-            UnlockUnlessInUnit(locked);
-            return n;
-        } catch (...) {
-            UnlockUnlessInUnit(locked);
-            throw;
+        int n = 0;
+        if (outer) {
+            n = WriteLocked(*p, params, sql);
+        } else if (batchDepth > 0) {
+            OpenOuter();
+            Refresh(p->touched);
+            n = WriteLocked(*p, params, sql);
+        } else {
+            // A lone statement is a unit of its own; what it read before the
+            // write lock was taken is read again under it.
+            Durable([&] {
+                Refresh(p->touched);
+                n = WriteLocked(*p, params, sql);
+            });
         }
+        return n;
+    }
+
+    int WriteLocked(Prepared& p, const Params& params, std::string_view sql) {
+        LockForWrite(p.written);
+        return WriteStatement(p, params, sql);
     }
 
     int Step(Prepared& p, const Params& params, std::string_view sql) {
@@ -606,10 +647,11 @@ struct Store::Impl {
         return sqlite3_changes(db.get());
     }
 
-    // Takes the write lock on the files of KEYS (in path order, so two
-    // workstations never wait for each other crosswise within a statement),
-    // then reloads any that another workstation changed before the lock.
-    std::vector<Table*> LockForWrite(const std::vector<std::string>& keys) {
+    // Takes the lock on the files of KEYS (in path order) and reloads any
+    // that changed since they were read. The locks are kept until the
+    // durable scope ends; the directory's write lock, taken before, keeps
+    // other writers out, so these only keep readers from files half written.
+    void LockForWrite(const std::vector<std::string>& keys) {
         std::vector<Table*> targets;
         for (const auto& key : keys) {
             auto it = tables.find(key);
@@ -617,29 +659,13 @@ struct Store::Impl {
         }
         std::sort(targets.begin(), targets.end(),
                   [](const Table* a, const Table* b) { return a->path < b->path; });
-        std::vector<Table*> locked;
-        try {
-            for (Table* t : targets) {
-                if (t->exclusive) continue;
-                if (!t->writable)
-                    throw StoreError("Fisierul " + t->path.string() + " este doar pentru citire.");
-                LockFile(t->fd.get(), LockKind::Exclusive, t->path);
-                t->exclusive = true;
-                locked.push_back(t);
-                if (!Fresh(*t)) Reload(*t);
-            }
-        } catch (...) {
-            UnlockUnlessInUnit(locked);
-            throw;
-        }
-        return locked;
-    }
-
-    void UnlockUnlessInUnit(const std::vector<Table*>& locked) {
-        if (unitDepth > 0) return;
-        for (Table* t : locked) {
-            if (t->exclusive) UnlockFile(t->fd.get());
-            t->exclusive = false;
+        for (Table* t : targets) {
+            if (t->exclusive) continue;
+            if (!t->writable)
+                throw StoreError("Fisierul " + t->path.string() + " este doar pentru citire.");
+            LockFile(t->fd.get(), LockKind::Exclusive, t->path);
+            t->exclusive = true;
+            if (!Fresh(*t)) Reload(*t);
         }
     }
 
@@ -670,7 +696,7 @@ struct Store::Impl {
             Journal done = std::move(journals.back());
             journals.pop_back();
             Internal("RELEASE vlm_stmt");
-            if (!journals.empty()) Merge(journals.back(), std::move(done));
+            Merge(journals.back(), std::move(done));
             return n;
         } catch (...) {
             collecting = false;
@@ -682,6 +708,9 @@ struct Store::Impl {
     }
 
     // --- write-through -----------------------------------------------------------
+    // A statement encodes the records it changed at once (a value the file
+    // cannot hold fails the statement); the bytes wait in the scope's journal
+    // and reach the files when the durable scope commits.
     void WriteThrough() {
         std::map<std::string, std::vector<std::int64_t>> byTable;
         for (auto& c : changes) byTable[c.key].push_back(c.rowid);
@@ -693,52 +722,45 @@ struct Store::Impl {
         }
     }
 
-    struct PlannedRecord {
-        std::int64_t number;
-        bool live;     // false: only the deletion flag is written
-        bool existed;  // the slot held a record before this write
-        std::string bytes;
-    };
-
     void WriteTable(Table& t, std::vector<std::int64_t>& rowids) {
         std::sort(rowids.begin(), rowids.end());
         rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
         auto& l = t.layout;
         const std::int64_t oldCount = l.recordCount;
-        std::vector<PlannedRecord> plan;
-        plan.reserve(rowids.size());
+        std::map<std::int64_t, std::string> records;
         std::int64_t newCount = oldCount;
         for (std::int64_t r : rowids) {
             if (r < 1)
                 throw StoreError("Tabela " + t.fileName() + ": numar de inregistrare invalid.");
-            PlannedRecord rec{r, false, r <= oldCount, {}};
-            rec.live = EncodeRow(t, r, rec.bytes);
-            if (rec.live) newCount = std::max(newCount, r);
-            plan.push_back(std::move(rec));
+            std::string bytes;
+            const bool live = EncodeRow(t, r, bytes);
+            if (live) newCount = std::max(newCount, r);
+            records.emplace(r, std::move(bytes));
         }
         if (newCount > 0xFFFFFFFFLL)
             throw StoreError("Tabela " + t.fileName() + " este prea mare.");
-        // Slots past the old end that no live row fills become deleted blanks.
-        std::set<std::int64_t> planned;
-        for (const auto& p : plan) planned.insert(p.number);
+        // Slots past the old end that no live row fills become deleted blanks;
+        // a row gone from past the new end never reaches the file.
         for (std::int64_t r = oldCount + 1; r <= newCount; ++r) {
-            if (planned.count(r)) continue;
+            if (records.count(r)) continue;
             std::string blank(l.recordLength, ' ');
             blank[0] = '*';
-            plan.push_back({r, true, false, std::move(blank)});
+            records.emplace(r, std::move(blank));
         }
-        std::erase_if(plan, [&](const PlannedRecord& p) { return !p.live && p.number > newCount; });
-        std::sort(plan.begin(), plan.end(), [](const PlannedRecord& a, const PlannedRecord& b) {
-            return a.number < b.number;
-        });
+        std::erase_if(records, [&](const auto& rec) { return rec.first > newCount; });
 
         if (l.mdxFlag != 0) DetachIndex(t);
-        FileJournal& journal = JournalFor(t);
-        WriteRuns(t, plan, journal);
-        WriteHeader(t, static_cast<std::uint32_t>(newCount));
+        PendingTable& pending = PendingFor(t);
+        for (auto& [r, bytes] : records) {
+            auto it = pending.records.find(r);
+            if (it != pending.records.end() && bytes.size() == 1 && it->second.size() > 1)
+                it->second[0] = '*';  // a record written earlier in the scope, now deleted
+            else
+                pending.records[r] = std::move(bytes);
+            ++pendingRecords;
+        }
+        pending.count = static_cast<std::uint32_t>(newCount);
         l.recordCount = static_cast<std::uint32_t>(newCount);
-        std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
-        t.stamp = StampOf(StatFd(t.fd.get(), t.path), CounterOf(header));
     }
 
     // Encodes the mirror row R into BYTES; false when the row is gone.
@@ -785,58 +807,108 @@ struct Store::Impl {
         return true;
     }
 
-    FileJournal& JournalFor(Table& t) {
+    PendingTable& PendingFor(Table& t) {
         Journal& j = journals.back();
         std::string key = Key(t.schema, t.name);
         auto it = j.files.find(key);
         if (it != j.files.end()) return it->second;
-        FileJournal fj;
-        fj.size = static_cast<std::uint64_t>(StatFd(t.fd.get(), t.path).st_size);
-        fj.header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
-        return j.files.emplace(key, std::move(fj)).first->second;
+        PendingTable pt;
+        pt.countBefore = pt.count = t.layout.recordCount;
+        return j.files.emplace(key, std::move(pt)).first->second;
     }
 
-    // Writes the planned records in contiguous runs, keeping the old bytes of
-    // each run in the journal. Fields we do not interpret keep their old bytes.
-    void WriteRuns(Table& t, std::vector<PlannedRecord>& plan, FileJournal& journal) {
-        auto& l = t.layout;
-        const std::uint64_t end = l.recordsEnd();
-        std::size_t i = 0;
-        while (i < plan.size()) {
-            if (!plan[i].live) {
-                std::uint64_t off = l.recordOffset(plan[i].number);
-                journal.ranges.emplace_back(off, ReadAt(t.fd.get(), off, 1, t.path));
-                WriteAt(t.fd.get(), off, "*", t.path);
-                ++i;
-                continue;
+    // Detaching is never undone: once the index file is gone, the flag that
+    // announces it must stay off.
+    void DetachIndex(Table& t) {
+        WriteAt(t.fd.get(), dbf::kMdxFlagOffset, std::string(1, '\0'), t.path);
+        t.layout.mdxFlag = 0;
+        RemoveIndexFile(t.path);
+    }
+
+    static void RemoveIndexFile(const fs::path& table) {
+        fs::path mdx = FindNoCase(table.parent_path(), table.stem().string() + ".mdx");
+        std::error_code ec;
+        fs::remove(mdx, ec);
+    }
+
+    // --- flushing a durable scope -------------------------------------------------
+    struct FileWrites {
+        Table* table;
+        std::vector<std::pair<std::uint64_t, std::string>> writes;  // in order
+    };
+
+    // Plans the writes of PENDING for T and saves the bytes they overwrite.
+    FileWrites PlanWrites(Table& t, const PendingTable& pending, SavedFile& saved) {
+        const auto& l = t.layout;
+        FileWrites out{&t, {}};
+        const struct stat st = StatFd(t.fd.get(), t.path);
+        std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
+        if (header.size() < dbf::kHeaderSize)
+            throw StoreError("Fisierul " + t.path.string() + " este deteriorat.");
+        std::uint32_t fileCount = 0;
+        for (int i = 0; i < 4; ++i)
+            fileCount |= std::uint32_t(static_cast<unsigned char>(header[4 + i])) << (8 * i);
+        saved.path = t.path;
+        saved.size = static_cast<std::uint64_t>(st.st_size);
+        saved.ranges.emplace_back(0, header);
+        const std::uint64_t newEnd = l.headerLength + std::uint64_t(pending.count) * l.recordLength;
+        const bool anyOpaque = std::any_of(l.fields.begin(), l.fields.end(),
+                                           [](const dbf::Field& f) { return f.opaque(); });
+        // Records close to each other are written as one run; the records
+        // between them, and those only flagged deleted, keep their old bytes.
+        constexpr std::int64_t kGap = 16;
+        auto it = pending.records.begin();
+        while (it != pending.records.end()) {
+            auto last = it;
+            for (auto next = std::next(it); next != pending.records.end(); ++next) {
+                if (next->first - last->first > kGap) break;
+                last = next;
             }
-            std::size_t j = i;
-            while (j + 1 < plan.size() && plan[j + 1].live &&
-                   plan[j + 1].number == plan[j].number + 1)
-                ++j;
-            std::uint64_t off = l.recordOffset(plan[i].number);
-            std::string run;
-            run.reserve((j - i + 1) * l.recordLength + 1);
-            for (std::size_t k = i; k <= j; ++k) run += plan[k].bytes;
-            std::uint64_t runEnd = off + run.size();
-            if (runEnd >= end) run.push_back('\x1A');
-            std::string old = ReadAt(t.fd.get(), off, run.size(), t.path);
-            CarryOpaqueFields(l, plan, i, j, old, run);
-            journal.ranges.emplace_back(off, std::move(old));
-            WriteAt(t.fd.get(), off, run, t.path);
-            i = j + 1;
+            const std::int64_t first = it->first;
+            const std::uint64_t off = l.recordOffset(first);
+            std::size_t length = std::size_t(last->first - first + 1) * l.recordLength;
+            const bool atEnd = off + length >= newEnd;
+            if (atEnd) ++length;  // the end-of-file mark
+            std::string old = ReadAt(t.fd.get(), off, length, t.path);
+            std::string run = old;
+            run.resize(length, ' ');
+            if (atEnd) run.back() = '\x1A';
+            std::vector<std::int64_t> numbers;
+            for (auto r = it;; ++r) {
+                const std::size_t at = std::size_t(r->first - first) * l.recordLength;
+                if (r->second.size() > 1) {
+                    run.replace(at, l.recordLength, r->second);
+                    numbers.push_back(r->first);
+                } else if (r->first <= std::int64_t(fileCount)) {
+                    run[at] = '*';
+                } else {
+                    run.replace(at, l.recordLength, std::string(l.recordLength, ' '));
+                    run[at] = '*';
+                }
+                if (r == last) break;
+            }
+            if (anyOpaque) CarryOpaqueFields(l, first, numbers, fileCount, old, run);
+            saved.ranges.emplace_back(off, std::move(old));
+            out.writes.emplace_back(off, std::move(run));
+            it = std::next(last);
         }
+        dbf::StampHeaderDate(header.data(), std::time(nullptr));
+        for (int i = 0; i < 4; ++i)
+            header[4 + i] = static_cast<char>((pending.count >> (8 * i)) & 0xFF);
+        std::uint64_t counter = CounterOf(header) + 1;
+        std::memcpy(&header[dbf::kWriteCounterOffset], &counter, 8);
+        out.writes.emplace_back(0, std::move(header));
+        return out;
     }
 
-    static void CarryOpaqueFields(const dbf::Layout& l, const std::vector<PlannedRecord>& plan,
-                                  std::size_t from, std::size_t to, const std::string& old,
-                                  std::string& run) {
-        bool anyOpaque = std::any_of(l.fields.begin(), l.fields.end(),
-                                     [](const dbf::Field& f) { return f.opaque(); });
-        if (!anyOpaque) return;
-        for (std::size_t k = from; k <= to; ++k) {
-            std::size_t base = (k - from) * l.recordLength;
-            bool hadRecord = plan[k].existed && base + l.recordLength <= old.size();
+    // Fields we do not interpret keep their old bytes; new records get blanks.
+    static void CarryOpaqueFields(const dbf::Layout& l, std::int64_t first,
+                                  const std::vector<std::int64_t>& numbers, std::uint32_t fileCount,
+                                  const std::string& old, std::string& run) {
+        for (std::int64_t number : numbers) {
+            std::size_t base = std::size_t(number - first) * l.recordLength;
+            bool hadRecord =
+                number <= std::int64_t(fileCount) && base + l.recordLength <= old.size();
             for (const auto& f : l.fields) {
                 if (!f.opaque()) continue;
                 if (hadRecord)
@@ -847,99 +919,166 @@ struct Store::Impl {
         }
     }
 
-    void WriteHeader(Table& t, std::uint32_t count) {
-        std::string h = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
-        if (h.size() < dbf::kHeaderSize)
-            throw StoreError("Fisierul " + t.path.string() + " este deteriorat.");
-        dbf::StampHeaderDate(h.data(), std::time(nullptr));
-        for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-        std::uint64_t counter = CounterOf(h) + 1;
-        std::memcpy(&h[dbf::kWriteCounterOffset], &counter, 8);
-        WriteAt(t.fd.get(), 0, h, t.path);
-    }
-
-    // Detaching is never undone: once the index file is gone, the flag that
-    // announces it must stay off, so the journals forget the old flag too.
-    void DetachIndex(Table& t) {
-        WriteAt(t.fd.get(), dbf::kMdxFlagOffset, std::string(1, '\0'), t.path);
-        t.layout.mdxFlag = 0;
-        RemoveIndexFile(t.path);
-        std::string key = Key(t.schema, t.name);
-        for (auto& j : journals) {
-            auto it = j.files.find(key);
-            if (it != j.files.end() && it->second.header.size() > dbf::kMdxFlagOffset)
-                it->second.header[dbf::kMdxFlagOffset] = '\0';
+    // Makes PENDING durable: the old bytes go to the journal (synced), then
+    // the files are written and synced. SAVED receives what was saved, so a
+    // caller can put the files back if this fails half way.
+    void Flush(const Journal& pending, std::vector<SavedFile>& saved) {
+        std::vector<std::pair<Table*, const PendingTable*>> targets;
+        for (const auto& [key, pt] : pending.files) {
+            auto it = tables.find(key);
+            if (it == tables.end()) throw StoreError("Tabela " + key + " nu este incarcata.");
+            if (!pt.records.empty() || pt.count != pt.countBefore)
+                targets.emplace_back(it->second.get(), &pt);
         }
-    }
-
-    static void RemoveIndexFile(const fs::path& table) {
-        fs::path mdx = FindNoCase(table.parent_path(), table.stem().string() + ".mdx");
-        std::error_code ec;
-        fs::remove(mdx, ec);
+        std::sort(targets.begin(), targets.end(),
+                  [](const auto& a, const auto& b) { return a.first->path < b.first->path; });
+        std::vector<FileWrites> plans;
+        for (auto& [t, pt] : targets) {
+            saved.emplace_back();
+            plans.push_back(PlanWrites(*t, *pt, saved.back()));
+        }
+        if (plans.empty() && outer->sideSaved.empty()) return;
+        if (!plans.empty()) outer->journal->save(saved);
+        for (const auto& plan : plans)
+            for (const auto& [off, bytes] : plan.writes)
+                WriteAt(plan.table->fd.get(), off, bytes, plan.table->path);
+        for (const auto& plan : plans) SyncFile(plan.table->fd.get(), plan.table->path);
+        for (const auto& [path, fd] : outer->sideFds) SyncFile(fd.get(), path);
+        for (const auto& plan : plans) {
+            Table& t = *plan.table;
+            std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
+            t.stamp = StampOf(StatFd(t.fd.get(), t.path), CounterOf(header));
+        }
     }
 
     // --- scopes ------------------------------------------------------------------
     static void Merge(Journal& into, Journal&& from) {
-        for (auto& [key, fj] : from.files) {
+        for (auto& [key, pt] : from.files) {
             auto it = into.files.find(key);
             if (it == into.files.end()) {
-                into.files.emplace(key, std::move(fj));
+                into.files.emplace(key, std::move(pt));
                 continue;
             }
-            for (auto& r : fj.ranges) it->second.ranges.push_back(std::move(r));
+            PendingTable& target = it->second;
+            for (auto& [r, bytes] : pt.records) {
+                auto old = target.records.find(r);
+                if (old != target.records.end() && bytes.size() == 1 && old->second.size() > 1)
+                    old->second[0] = '*';
+                else
+                    target.records[r] = std::move(bytes);
+            }
+            target.count = pt.count;
         }
         for (auto& k : from.loaded) into.loaded.push_back(std::move(k));
     }
 
-    // Puts the files of JOURNAL back, rolls the mirror back to SAVEPOINT and
-    // forgets the tables (re)loaded inside the scope.
+    // Rolls the mirror back to SAVEPOINT and forgets what the scope of
+    // JOURNAL would have written and the tables (re)loaded inside it. The
+    // files were not written inside the scope, so they need nothing.
     void RollBack(Journal& journal, const std::string& savepoint) {
-        std::string firstError;
-        for (auto& [key, fj] : journal.files) {
-            auto it = tables.find(key);
-            if (it == tables.end()) continue;
-            Table& t = *it->second;
-            try {
-                for (auto r = fj.ranges.rbegin(); r != fj.ranges.rend(); ++r)
-                    WriteAt(t.fd.get(), r->first, r->second, t.path);
-                WriteAt(t.fd.get(), 0, fj.header, t.path);
-                Truncate(t.fd.get(), fj.size, t.path);
-            } catch (const std::exception& e) {
-                if (firstError.empty()) firstError = e.what();
-            }
-        }
         Internal("ROLLBACK TO " + savepoint);
         Internal("RELEASE " + savepoint);
-        for (auto& [key, fj] : journal.files) {
+        for (auto& [key, pt] : journal.files) {
             auto it = tables.find(key);
-            if (it == tables.end()) continue;
-            Table& t = *it->second;
-            try {
-                std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
-                t.layout.recordCount =
-                    dbf::ParseLayout(ReadAt(t.fd.get(), 0, t.layout.headerLength, t.path),
-                                     static_cast<std::uint64_t>(StatFd(t.fd.get(), t.path).st_size),
-                                     t.path.string())
-                        .recordCount;
-                t.layout.mdxFlag = static_cast<std::uint8_t>(header[dbf::kMdxFlagOffset]);
-                t.stamp = StampOf(StatFd(t.fd.get(), t.path), CounterOf(header));
-            } catch (const std::exception& e) {
-                if (firstError.empty()) firstError = e.what();
-                t.stamp = Stamp{};
-            }
+            if (it != tables.end()) it->second->layout.recordCount = pt.countBefore;
         }
-        // Tables loaded inside the scope vanished with the savepoint (or hold
-        // stale rows): the next use reloads them from their files.
+        // Tables loaded inside the scope vanished with the savepoint, or the
+        // savepoint brought back their stale rows: the next use reloads them
+        // from their files. An enclosing scope that rolls back later brings
+        // them back again, so it forgets them too.
         for (const auto& key : journal.loaded) {
             auto it = tables.find(key);
-            if (it == tables.end()) continue;
-            it->second->selectRow.reset();
+            if (it != tables.end()) {
+                it->second->selectRow.reset();
+                tables.erase(it);
+            }
             cache.clear();
-            Internal("DROP TABLE IF EXISTS " + it->second->qualified());
-            tables.erase(it);
+            const auto dot = key.find('.');
+            Internal("DROP TABLE IF EXISTS " + Quote(key.substr(0, dot)) + "." +
+                     Quote(key.substr(dot + 1)));
         }
-        if (!firstError.empty())
-            throw StoreError("Nu am putut reface fisierele dupa o eroare: " + firstError);
+        if (!journals.empty())
+            for (auto& key : journal.loaded) journals.back().loaded.push_back(std::move(key));
+    }
+
+    // The durable scope: the data directory's write lock, the journal, the
+    // mirror's outermost savepoint and the side files written inside it.
+    void OpenOuter() {
+        auto o = std::make_unique<Outer>();
+        o->journal = std::make_unique<JournalFile>(dataDir);
+        o->started = std::chrono::steady_clock::now();
+        o->previousActive = activeImpl;
+        Internal("SAVEPOINT vlm_commit");
+        journals.emplace_back();
+        pendingRecords = 0;
+        outer = std::move(o);
+        activeImpl = this;
+    }
+
+    void CloseOuter() {
+        UnlockAll();
+        activeImpl = outer->previousActive;
+        outer.reset();  // closes the side files and the journal: their locks go
+    }
+
+    void CommitOuter() {
+        Journal pending = std::move(journals.back());
+        journals.pop_back();
+        std::vector<SavedFile> saved;
+        try {
+            Flush(pending, saved);
+            outer->journal->commit();
+        } catch (...) {
+            AbortOuter(pending, &saved);
+            throw;
+        }
+        Internal("RELEASE vlm_commit");
+        CloseOuter();
+    }
+
+    // Ends the durable scope without its changes: the mirror goes back, and
+    // the files written (SAVED, and the side files) get their old bytes. A
+    // journal that cannot be undone here stays for the next writer to roll
+    // back.
+    void AbortOuter(Journal& pending, const std::vector<SavedFile>* saved) {
+        try {
+            RollBack(pending, "vlm_commit");
+        } catch (...) {
+        }
+        try {
+            std::vector<SavedFile> restore = outer->sideSaved;
+            if (saved) restore.insert(restore.end(), saved->begin(), saved->end());
+            if (!restore.empty()) RestoreFiles(restore, false);
+            outer->journal->commit();
+        } catch (...) {
+            // The files may hold neither state: the next use reloads them.
+            if (saved)
+                for (const auto& f : *saved)
+                    for (auto& [key, t] : tables)
+                        if (t->path == f.path) t->stamp = Stamp{};
+        }
+        CloseOuter();
+    }
+
+    void Durable(const std::function<void()>& body) {
+        OpenOuter();
+        try {
+            body();
+        } catch (...) {
+            Journal failed = std::move(journals.back());
+            journals.pop_back();
+            AbortOuter(failed, nullptr);
+            throw;
+        }
+        CommitOuter();
+    }
+
+    // Inside a batch, the scope commits once it has run long enough that
+    // other workstations would notice the wait.
+    void MaybeCheckpoint() {
+        if (!outer || unitDepth > 0 || batchDepth == 0) return;
+        const auto held = std::chrono::steady_clock::now() - outer->started;
+        if (held >= std::chrono::milliseconds(200) || pendingRecords >= 100000) CommitOuter();
     }
 
     // --- rewriting whole files (DDL) ---------------------------------------------
@@ -1040,9 +1179,11 @@ Store::Store(fs::path dataDir) : impl_(std::make_unique<Impl>()) {
     // mirror is in memory anyway, and temporary files cost a truncate per
     // statement on every write.
     impl_->Internal("PRAGMA temp_store = MEMORY");
+    RecoverJournal(impl_->dataDir);
 }
 
 Store::~Store() {
+    if (impl_->outer) Impl::activeImpl = impl_->outer->previousActive;
     impl_->UnlockAll();
     impl_->cache.clear();
     for (auto& [k, t] : impl_->tables) t->selectRow.reset();
@@ -1099,6 +1240,13 @@ bool Store::isReadOnly(std::string_view sql) {
 
 void Store::unit(const std::function<void()>& body) {
     Impl& m = *impl_;
+    if (!m.outer) {
+        if (m.batchDepth == 0) {
+            m.Durable([&] { unit(body); });
+            return;
+        }
+        m.OpenOuter();
+    }
     std::string savepoint = "vlm_unit" + std::to_string(m.unitDepth + 1);
     m.Internal("SAVEPOINT " + savepoint);
     m.journals.emplace_back();
@@ -1109,21 +1257,60 @@ void Store::unit(const std::function<void()>& body) {
         --m.unitDepth;
         Journal failed = std::move(m.journals.back());
         m.journals.pop_back();
-        try {
-            m.RollBack(failed, savepoint);
-        } catch (...) {
-            if (m.unitDepth == 0) m.UnlockAll();
-            throw;
-        }
-        if (m.unitDepth == 0) m.UnlockAll();
+        m.RollBack(failed, savepoint);
+        m.MaybeCheckpoint();
         throw;
     }
     --m.unitDepth;
     Journal done = std::move(m.journals.back());
     m.journals.pop_back();
     m.Internal("RELEASE " + savepoint);
-    if (!m.journals.empty()) Impl::Merge(m.journals.back(), std::move(done));
-    if (m.unitDepth == 0) m.UnlockAll();
+    Impl::Merge(m.journals.back(), std::move(done));
+    m.MaybeCheckpoint();
+}
+
+void Store::batch(const std::function<void()>& body) {
+    Impl& m = *impl_;
+    ++m.batchDepth;
+    try {
+        body();
+    } catch (...) {
+        --m.batchDepth;
+        // The units that completed stay; the failure is the caller's.
+        if (m.batchDepth == 0 && m.outer && m.unitDepth == 0) {
+            try {
+                m.CommitOuter();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    --m.batchDepth;
+    if (m.batchDepth == 0 && m.outer && m.unitDepth == 0) m.CommitOuter();
+}
+
+UniqueFd Store::openInUnit(const fs::path& path, bool forWriting) {
+    Impl* m = Impl::activeImpl;
+    if (!m || !m->outer) return UniqueFd();
+    const fs::path key = fs::absolute(path).lexically_normal();
+    auto& o = *m->outer;
+    auto it = o.sideFds.find(key);
+    if (it == o.sideFds.end()) {
+        if (!forWriting) return UniqueFd();
+        UniqueFd fd = OpenExclusive(key);
+        if (!fd)
+            throw StoreError("Nu pot scrie fisierul " + key.string() + ": " + std::strerror(errno));
+        SavedFile saved;
+        saved.path = key;
+        saved.size = static_cast<std::uint64_t>(StatFd(fd.get(), key).st_size);
+        saved.ranges.emplace_back(0, ReadWhole(fd.get(), saved.size, key));
+        o.journal->save({saved});
+        o.sideSaved.push_back(std::move(saved));
+        it = o.sideFds.emplace(key, std::move(fd)).first;
+    }
+    UniqueFd copy(::dup(it->second.get()));
+    if (!copy) throw StoreError("Nu pot deschide " + key.string() + ": " + std::strerror(errno));
+    return copy;
 }
 
 bool Store::tableExists(std::string_view name, std::string_view schema) {
@@ -1136,6 +1323,7 @@ fs::path Store::tablePath(std::string_view name, std::string_view schema) {
 }
 
 std::vector<FieldDef> Store::fields(std::string_view name, std::string_view schema) {
+    if (!impl_->outer) RecoverJournal(impl_->dataDir);
     if (Table* t = impl_->Find(schema, name); t && impl_->Fresh(*t)) return t->layout.fieldDefs();
     fs::path path = impl_->FilePath(schema, name);
     bool writable = false;

@@ -10,7 +10,11 @@
 //    file and mirror never disagree.
 //  - Before a statement runs, every table it touches is compared with the
 //    stamp of its file and reloaded when another process changed it.
-//  - Writes hold an exclusive lock on the files they change.
+//  - Writes happen in durable scopes (a unit, a lone write statement, a
+//    stretch of a batch) that hold the data directory's write lock from
+//    their start, so what a unit read still holds when it commits; the files
+//    change only at the commit, crash-safe through the journal file
+//    (journal_file.h).
 //  - Stores are used from one thread (the program's only one): SQLite runs
 //    without its own locks.
 #pragma once
@@ -23,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/file_io.h"
 #include "store/table_def.h"
 #include "store/value.h"
 
@@ -82,10 +87,31 @@ class Store {
     // True when SQL would only read (the statement is checked by SQLite).
     bool isReadOnly(std::string_view sql);
 
-    // Runs BODY as one unit: statements inside it are written through as they
-    // run, and if BODY throws, every table file and the mirror are put back
-    // as they were before BODY started.
+    // Runs BODY as one unit: all or nothing, for errors and for a process
+    // that dies. The outermost unit takes the data directory's write lock
+    // before BODY reads anything, so no other workstation changes the tables
+    // until it commits (a lock wait ends with the "folosit de alt calculator"
+    // error). If BODY throws, the mirror and every file (tables and the side
+    // files of openInUnit) are as before BODY started. A nested unit that
+    // throws undoes only its own part.
     void unit(const std::function<void()>& body);
+
+    // Runs BODY, a long run of units (one household each), with their commit
+    // to disk grouped: a unit that fails still undoes only its own part, and
+    // after a crash each unit is either complete or absent; the units done
+    // since the last commit are committed together, at the latest a fraction
+    // of a second later or when BODY ends (or throws).
+    void batch(const std::function<void()>& body);
+
+    // Inside a unit on this thread: PATH, a file of the data directory that
+    // its writers rewrite in place (the settings file), opened for the unit.
+    // FOR_WRITING locks it exclusively until the unit ends and saves its old
+    // content in the unit's journal first, so it is put back with the tables
+    // when the unit fails or its process dies. Returns a descriptor of its
+    // own (closing it keeps the unit's lock; locking it again is not needed),
+    // or an empty one outside units and for reading a file the unit has not
+    // written.
+    static UniqueFd openInUnit(const std::filesystem::path& path, bool forWriting);
 
     // --- tables of the data directory (or of an attached schema) ----------
     // SCHEMA is "main" for the data directory or an alias given to attach().
