@@ -23,6 +23,7 @@
 
 #include "store/dbf_format.h"
 #include "store/file_io.h"
+#include "store/mirror_reload.h"
 #include "store/sqlite_handle.h"
 
 namespace velmora::store {
@@ -140,6 +141,7 @@ struct Table {
     Stamp stamp;
     bool exclusive = false;  // this store holds the write lock
     StatementPtr selectRow;
+    mirror::FileImage image;  // what the mirror holds, record by record
 
     std::string qualified() const { return Quote(schema) + "." + Quote(name); }
     std::string fileName() const { return path.filename().string(); }
@@ -351,6 +353,7 @@ struct Store::Impl {
             bool exclusive = t.exclusive;
             if (exclusive) UnlockFile(t.fd.get());
             t.exclusive = false;
+            t.image.valid = false;  // another file: nothing of it is known
             t.fd = OpenTableFile(t.path, t.writable);
             if (exclusive) {
                 LockFile(t.fd.get(), LockKind::Exclusive, t.path);
@@ -358,11 +361,44 @@ struct Store::Impl {
             }
         }
         if (t.exclusive) {
-            Mirror(t);
+            if (!CatchUp(t)) Mirror(t);
         } else {
             FileLock lock(t.fd.get(), LockKind::Shared, t.path);
-            Mirror(t);
+            if (!CatchUp(t)) Mirror(t);
         }
+    }
+
+    // Re-reads into the mirror only the records of T that changed in its file
+    // (the caller holds a lock on T.fd). False when the file's layout moved
+    // or the mirror knows too little of it: then it must be loaded whole.
+    // The changes go in under one savepoint, so a statement sees the table
+    // either as it was or fully caught up.
+    bool CatchUp(Table& t) {
+        if (!t.image.valid) return false;
+        struct stat st = StatFd(t.fd.get(), t.path);
+        std::string head = ReadAt(t.fd.get(), 0, t.layout.headerLength, t.path);
+        if (mirror::ShapeOf(head) != t.image.shape) return false;
+        dbf::Layout layout =
+            dbf::ParseLayout(head, static_cast<std::uint64_t>(st.st_size), t.path.string());
+        mirror::Changes changes = mirror::FindChanges(t.fd.get(), t.path, layout, t.image);
+        const mirror::PrepareFn prepare = [this](const std::string& sql) {
+            return PrepareInternal(sql);
+        };
+        Internal("SAVEPOINT vlm_reload");
+        try {
+            mirror::RowWriter writer(db.get(), t.qualified(), t.layout, prepare, true);
+            mirror::ApplyChanges(writer, t.layout, changes, layout.recordCount, t.image);
+            Internal("RELEASE vlm_reload");
+        } catch (...) {
+            Internal("ROLLBACK TO vlm_reload");
+            Internal("RELEASE vlm_reload");
+            throw;
+        }
+        t.layout.recordCount = layout.recordCount;
+        t.layout.mdxFlag = layout.mdxFlag;
+        t.stamp = StampOf(st, CounterOf(head));
+        if (!journals.empty()) journals.back().loaded.push_back(Key(t.schema, t.name));
+        return true;
     }
 
     void CreateMirror(const Table& t) {
@@ -375,59 +411,19 @@ struct Store::Impl {
     }
 
     void Fill(Table& t, const std::string& bytes) {
-        const auto& l = t.layout;
-        std::string sql = "INSERT INTO " + t.qualified() + " (rowid";
-        std::string marks = "?";
-        for (const auto& f : l.fields) {
-            sql += ", " + Quote(f.def.name);
-            marks += ", ?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        StatementPtr ins = PrepareInternal(sql);
-        sqlite3_stmt* s = ins.get();
+        const mirror::PrepareFn prepare = [this](const std::string& sql) {
+            return PrepareInternal(sql);
+        };
+        mirror::RowWriter writer(db.get(), t.qualified(), t.layout, prepare, false);
         Internal("SAVEPOINT vlm_load");
         try {
-            std::string scratch;
-            const char* base = bytes.data() + l.headerLength;
-            for (std::uint32_t r = 0; r < l.recordCount; ++r) {
-                const char* rec = base + std::size_t(r) * l.recordLength;
-                if (rec[0] == '*') continue;
-                sqlite3_bind_int64(s, 1, r + 1);
-                for (std::size_t i = 0; i < l.fields.size(); ++i)
-                    BindField(s, static_cast<int>(i) + 2, l, l.fields[i], rec, scratch);
-                if (sqlite3_step(s) != SQLITE_DONE) SqlError("incarcare " + t.fileName());
-                sqlite3_reset(s);
-            }
+            mirror::LoadWhole(writer, t.layout, bytes, t.image);
             Internal("RELEASE vlm_load");
         } catch (...) {
             Internal("ROLLBACK TO vlm_load");
             Internal("RELEASE vlm_load");
             throw;
         }
-    }
-
-    // Binds one field of a record straight from the file bytes; plain ASCII
-    // text is bound without a copy.
-    static void BindField(sqlite3_stmt* s, int col, const dbf::Layout& l, const dbf::Field& f,
-                          const char* rec, std::string& scratch) {
-        if (f.def.type == FieldType::Char) {
-            const char* p = rec + f.offset;
-            std::size_t n = static_cast<std::size_t>(f.def.width);
-            while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-            bool ascii = true;
-            for (std::size_t i = 0; i < n && ascii; ++i)
-                ascii = static_cast<unsigned char>(p[i]) < 0x80;
-            if (ascii) {
-                sqlite3_bind_text(s, col, p, static_cast<int>(n), SQLITE_STATIC);
-            } else {
-                scratch.clear();
-                l.codePage->decode(std::string_view(p, n), scratch);
-                sqlite3_bind_text(s, col, scratch.data(), static_cast<int>(scratch.size()),
-                                  SQLITE_TRANSIENT);
-            }
-            return;
-        }
-        BindValue(s, col, dbf::DecodeField(l, f, rec, scratch));
     }
 
     // Identifier fields and the (SATUL, ROL) pair are what the queries search
@@ -737,6 +733,7 @@ struct Store::Impl {
         WriteRuns(t, plan, journal);
         WriteHeader(t, static_cast<std::uint32_t>(newCount));
         l.recordCount = static_cast<std::uint32_t>(newCount);
+        mirror::NoteWritten(t.image, t.fd.get(), t.path, l, rowids, oldCount);
         std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
         t.stamp = StampOf(StatFd(t.fd.get(), t.path), CounterOf(header));
     }
@@ -915,6 +912,8 @@ struct Store::Impl {
             if (it == tables.end()) continue;
             Table& t = *it->second;
             try {
+                mirror::NoteRestored(t.image, t.fd.get(), t.path, t.layout, fj.ranges,
+                                     firstError.empty());
                 std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
                 t.layout.recordCount =
                     dbf::ParseLayout(ReadAt(t.fd.get(), 0, t.layout.headerLength, t.path),
