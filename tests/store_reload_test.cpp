@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 
+#include "store/dbf_format.h"
 #include "store/store.h"
 #include "support/store_fixture.h"
 
@@ -268,6 +270,74 @@ TEST(StoreReloadTest, OwnWritesAndRollbacksNeverHideAnotherStoresChange) {
     theirs.exec("UPDATE Plati SET SUMA = 99 WHERE IDP = 2");
     EXPECT_EQ(mine.scalar("SELECT SUMA FROM Plati WHERE IDP = 2"), Value{std::int64_t{99}});
     EXPECT_EQ(Snapshot(mine, "Plati"), FileContents(dir.path(), "Plati"));
+}
+
+// The mirror reads each field as the codec decodes it, however unusual the
+// bytes another program left in it.
+TEST(StoreReloadTest, LoadsEveryFieldFormAsTheCodecDecodesIt) {
+    const TableDef def{"Forme.dbf",
+                       {FieldDef::Decimal("INTREG", 10, 0), FieldDef::Decimal("SUMA", 12, 4),
+                        FieldDef::Date("DATA"), FieldDef::Char("NUME", 10)}};
+    // INTREG, SUMA, DATA, NUME as they stand in the record.
+    const std::vector<std::array<std::string, 4>> records = {
+        {"        12", "     12.3456", "20110331", "Ion       "},
+        {"       -12", "     -0.0000", "20120229", "Ştefan    "},
+        {"       +12", "          .5", "20110229", "          "},
+        {"      12.0", "          5.", "00000101", std::string("\0\0\0\0\0\0\0\0\0\0", 10)},
+        {"      12.5", "1.2345678901", "20111301", "a b       "},
+        {"       1e3", "123456789012", "2011 3 1", "\x80\xC9     "},
+        {"          ", "            ", "        ", "          "},
+        {"    ***   ", "   *****    ", "2011033a", "x"},
+        {" 12 34    ", "      12,5  ", "19991231", "y"},
+        {"  -       ", "       1.2.3", "00010101", "z"},
+        {"0000000007", "-99999999.99", "99991231", "w"},
+        {"999999999999999999", "", "20110431", ""},
+        {std::string("\0\0\0\0\0\0\0\0"
+                     "12",
+                     10),
+         std::string("  \0"
+                     "1.5\0\0\0\0\0\0",
+                     12),
+         "21000229", "v"},
+    };
+    ScratchDir dir;
+    {
+        Store store(dir.path());
+        store.createTable(def);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            store.exec("INSERT INTO Forme (INTREG) VALUES (?)", {std::int64_t{1}});
+    }
+    const auto file = dir.path() / "Forme.dbf";
+    std::string bytes = ReadFileBytes(file);
+    const dbf::Layout layout = dbf::ParseLayout(bytes, bytes.size(), file.string());
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        char* rec = &bytes[RecordAt(bytes, static_cast<int>(r) + 1)];
+        for (std::size_t f = 0; f < 4; ++f) {
+            const auto& field = layout.fields[f];
+            std::string text = records[r][f].substr(0, static_cast<std::size_t>(field.def.width));
+            text.resize(static_cast<std::size_t>(field.def.width), ' ');
+            std::memcpy(rec + field.offset, text.data(), text.size());
+        }
+    }
+    WriteFileBytes(file, bytes);
+
+    Store store(dir.path());
+    std::size_t r = 0;
+    store.forEach("SELECT * FROM Forme ORDER BY rowid", {}, [&](const Row& row) {
+        const char* rec = &bytes[RecordAt(bytes, static_cast<int>(r) + 1)];
+        for (int f = 0; f < 4; ++f) {
+            std::string scratch;
+            const Value expected =
+                dbf::DecodeField(layout, layout.fields[static_cast<std::size_t>(f)], rec, scratch);
+            EXPECT_EQ(row.value(f), expected)
+                << "record " << r + 1 << ", field " << layout.fields[f].def.name << " \""
+                << std::string(rec + layout.fields[f].offset,
+                               static_cast<std::size_t>(layout.fields[f].def.width))
+                << "\"";
+        }
+        ++r;
+    });
+    EXPECT_EQ(r, records.size());
 }
 
 }  // namespace
