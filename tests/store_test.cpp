@@ -435,6 +435,35 @@ for rec in t: print(rec.nume.strip(), rec.nota)
     EXPECT_EQ(r.output, "C text lung\nB alt text\n");
 }
 
+TEST_F(StoreTest, ScanFileGivesTheMirrorsValuesWithoutLoadingTheTable) {
+    {
+        Store setup(dir.path());
+        setup.createTable(Plati());
+        setup.exec(
+            "INSERT INTO Plati (IDP, NUME, SUMA, CANT, DATAP) VALUES (1, 'Ion', 5, 1.25, "
+            "'2011-03-31'), (2, 'Sters', 6, NULL, NULL), (3, 'Ţăran', NULL, 0.5, NULL)");
+        setup.exec("DELETE FROM Plati WHERE IDP = 2");
+    }
+    Store store(dir.path());
+    std::vector<std::vector<Value>> seen;
+    store.scanFile("plati", {"NUME", "cant", "DATAP", "SUMA"}, [&](const std::vector<Value>& v) {
+        seen.push_back(v);
+        return true;
+    });
+    std::vector<std::vector<Value>> mirror;
+    for (const auto& row :
+         store.query("SELECT NUME, CANT, DATAP, SUMA FROM Plati ORDER BY rowid").rows)
+        mirror.push_back(row);
+    EXPECT_EQ(seen, mirror);
+    ASSERT_EQ(seen.size(), 2u) << "the deleted record is skipped";
+
+    int visits = 0;
+    store.scanFile("Plati", {"IDP"}, [&](const std::vector<Value>&) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1) << "a visit returning false stops the scan";
+    EXPECT_THROW(store.scanFile("Plati", {"NUMEX"}, [](const std::vector<Value>&) { return true; }),
+                 StoreError);
+}
+
 TEST_F(StoreTest, MissingTableNamesTheDirectory) {
     Store store(dir.path());
     try {

@@ -2,20 +2,14 @@
 // file another process changed in place (see mirror_reload.h).
 #include "store/mirror_reload.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "store/file_scan.h"
 #include "store/store.h"
 
 namespace velmora::store::mirror {
 namespace {
-
-// Records are compared in blocks of about this many bytes: a block read into
-// one reused buffer stays in the processor's cache while it is fingerprinted.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 std::uint64_t Load64(const char* p) {
     std::uint64_t v;
@@ -59,21 +53,6 @@ void BindValue(sqlite3_stmt* s, int col, const Value& v) {
         sqlite3_bind_null(s, col);
 }
 
-// Reads exactly SIZE bytes at OFFSET into OUT; a shorter file is an error
-// (another program cut it while we read).
-void ReadExactly(int fd, std::uint64_t offset, char* out, std::size_t size,
-                 const std::filesystem::path& path) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw StoreError("Nu pot citi " + path.string() + ": " + std::strerror(errno));
-        if (n == 0)
-            throw StoreError("Fisierul " + path.string() + " s-a scurtat in timpul citirii.");
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 // Fingerprints the records numbered NUMBERS (ascending, all within LAYOUT's
 // count) from the file into IMAGE, reading each contiguous run at once.
 void Refingerprint(FileImage& image, int fd, const std::filesystem::path& path,
@@ -85,7 +64,7 @@ void Refingerprint(FileImage& image, int fd, const std::filesystem::path& path,
         std::size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
         run.resize((j - i + 1) * len);
-        ReadExactly(fd, layout.recordOffset(numbers[i]), run.data(), run.size(), path);
+        scan::ReadExactly(fd, layout.recordOffset(numbers[i]), run.data(), run.size(), path);
         for (std::size_t k = i; k <= j; ++k)
             image.prints[static_cast<std::size_t>(numbers[k] - 1)] =
                 RecordPrint(run.data() + (k - i) * len, len);
@@ -299,24 +278,21 @@ Changes FindChanges(int fd, const std::filesystem::path& path, const dbf::Layout
                     const FileImage& image) {
     Changes c;
     const std::size_t len = layout.recordLength;
-    const std::size_t count = layout.recordCount;
-    c.prints.resize(count);
-    const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / len);
-    std::string block(std::min(perBlock, count) * len, '\0');
-    for (std::size_t first = 0; first < count; first += perBlock) {
-        const std::size_t n = std::min(perBlock, count - first);
-        ReadExactly(fd, layout.headerLength + std::uint64_t(first) * len, block.data(), n * len,
-                    path);
-        for (std::size_t k = 0; k < n; ++k) {
-            const char* rec = block.data() + k * len;
-            const std::size_t idx = first + k;
-            const std::uint64_t print = RecordPrint(rec, len);
-            c.prints[idx] = print;
-            if (idx < image.prints.size() && image.prints[idx] == print) continue;
-            c.numbers.push_back(static_cast<std::int64_t>(idx) + 1);
-            c.bytes.append(rec, len);
-        }
-    }
+    c.prints.resize(layout.recordCount);
+    scan::ForEachBlock(fd, path, layout,
+                       [&](const char* records, std::size_t first, std::size_t n) {
+                           for (std::size_t k = 0; k < n; ++k) {
+                               const char* rec = records + k * len;
+                               const std::size_t idx = first + k;
+                               const std::uint64_t print = RecordPrint(rec, len);
+                               c.prints[idx] = print;
+                               if (idx < image.prints.size() && image.prints[idx] == print)
+                                   continue;
+                               c.numbers.push_back(static_cast<std::int64_t>(idx) + 1);
+                               c.bytes.append(rec, len);
+                           }
+                           return true;
+                       });
     return c;
 }
 
@@ -358,7 +334,7 @@ void NoteRestored(FileImage& image, int fd, const std::filesystem::path& path,
     image.valid = false;
     if (!restored) return;
     char header[dbf::kHeaderSize];
-    ReadExactly(fd, 0, header, sizeof header, path);
+    scan::ReadExactly(fd, 0, header, sizeof header, path);
     const std::int64_t count = Le32(header + 4);
     const std::int64_t known = static_cast<std::int64_t>(image.prints.size());
     image.prints.resize(static_cast<std::size_t>(count));

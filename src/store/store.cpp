@@ -23,6 +23,7 @@
 
 #include "store/dbf_format.h"
 #include "store/file_io.h"
+#include "store/file_scan.h"
 #include "store/mirror_reload.h"
 #include "store/sqlite_handle.h"
 
@@ -960,6 +961,13 @@ struct Store::Impl {
         UniqueFd fd = OpenTableFile(path, writable);
         if (!writable) throw StoreError("Fisierul " + path.string() + " este doar pentru citire.");
         FileLock lock(fd.get(), LockKind::Exclusive, path);
+        if (dropDeleted) {
+            // Most packs find nothing to do: tell that without holding the
+            // whole file in memory.
+            dbf::Layout head = ReadLayout(fd.get(), path);
+            if (!head.dbase7 && head.mdxFlag == 0 && !scan::HasDeletedRecords(fd.get(), path, head))
+                return;
+        }
         struct stat st = StatFd(fd.get(), path);
         std::string bytes = ReadWhole(fd.get(), static_cast<std::uint64_t>(st.st_size), path);
         dbf::Layout l = dbf::ParseLayout(bytes, bytes.size(), path.string());
@@ -999,6 +1007,18 @@ struct Store::Impl {
     }
 
     void ForgetTable(std::string_view schema, std::string_view name) { Drop(Key(schema, name)); }
+
+    // The layout of the file FD from its header alone.
+    static dbf::Layout ReadLayout(int fd, const fs::path& path) {
+        struct stat st = StatFd(fd, path);
+        std::string head = ReadAt(fd, 0, dbf::kHeaderSize, path);
+        std::size_t headerLength =
+            head.size() >= 10
+                ? (static_cast<unsigned char>(head[8]) | (static_cast<unsigned char>(head[9]) << 8))
+                : 0;
+        std::string bytes = ReadAt(fd, 0, std::max(headerLength, dbf::kHeaderSize), path);
+        return dbf::ParseLayout(bytes, static_cast<std::uint64_t>(st.st_size), path.string());
+    }
 
     static bool HasDeletedRecords(const std::string& bytes, const dbf::Layout& l) {
         for (std::uint32_t r = 0; r < l.recordCount; ++r)
@@ -1140,15 +1160,7 @@ std::vector<FieldDef> Store::fields(std::string_view name, std::string_view sche
     bool writable = false;
     UniqueFd fd = OpenTableFile(path, writable);
     FileLock lock(fd.get(), LockKind::Shared, path);
-    struct stat st = StatFd(fd.get(), path);
-    std::string head = ReadAt(fd.get(), 0, dbf::kHeaderSize, path);
-    std::size_t headerLength =
-        head.size() >= 10
-            ? (static_cast<unsigned char>(head[8]) | (static_cast<unsigned char>(head[9]) << 8))
-            : 0;
-    std::string bytes = ReadAt(fd.get(), 0, std::max(headerLength, dbf::kHeaderSize), path);
-    return dbf::ParseLayout(bytes, static_cast<std::uint64_t>(st.st_size), path.string())
-        .fieldDefs();
+    return Impl::ReadLayout(fd.get(), path).fieldDefs();
 }
 
 bool Store::hasField(std::string_view table, std::string_view field, std::string_view schema) {
@@ -1248,6 +1260,21 @@ void Store::deleteTable(std::string_view table, std::string_view schema) {
     fs::remove(path, ec);
     if (ec) throw StoreError("Nu pot sterge " + path.string() + ": " + ec.message());
     Impl::RemoveIndexFile(path);
+}
+
+void Store::scanFile(std::string_view table, const std::vector<std::string>& fields,
+                     const std::function<bool(const std::vector<Value>&)>& visit,
+                     std::string_view schema) {
+    fs::path path = impl_->FilePath(schema, table);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw StoreError("Tabela " + std::string(table) + " nu exista in " +
+                         impl_->SchemaDir(schema).string() + ".");
+    bool writable = false;
+    UniqueFd fd = OpenTableFile(path, writable);
+    FileLock lock(fd.get(), LockKind::Shared, path);
+    dbf::Layout layout = Impl::ReadLayout(fd.get(), path);
+    scan::ForEachLiveRecord(fd.get(), path, layout, fields, visit);
 }
 
 void Store::forget(std::string_view table, std::string_view schema) {
