@@ -11,6 +11,8 @@
 namespace velmora::store::mirror {
 namespace {
 
+constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+
 std::uint64_t Load64(const char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
@@ -171,10 +173,15 @@ void RowWriter::bindField(std::size_t i, const char* record) {
     std::string& scratch = scratch_[i];
     switch (f.def.type) {
         case FieldType::Char: {
+            // Blanks and the high bit are checked a word at a time: the text
+            // fields are most of a record's bytes.
+            while (n >= 8 && Load64(p + n - 8) == kBlanks) n -= 8;
             while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-            bool ascii = true;
-            for (std::size_t k = 0; k < n && ascii; ++k)
-                ascii = static_cast<unsigned char>(p[k]) < 0x80;
+            std::uint64_t high = 0;
+            std::size_t k = 0;
+            for (; k + 8 <= n; k += 8) high |= Load64(p + k);
+            for (; k < n; ++k) high |= static_cast<unsigned char>(p[k]);
+            const bool ascii = (high & 0x8080808080808080ULL) == 0;
             if (!ascii) {
                 scratch.clear();
                 layout_.codePage->decode(std::string_view(p, n), scratch);
@@ -192,6 +199,7 @@ void RowWriter::bindField(std::size_t i, const char* record) {
             // digits make an exact integer M, and M / 10^k (both exact in a
             // double) is the correctly rounded value, as a full parse gives.
             std::size_t b = 0;
+            while (b + 8 <= n && Load64(p + b) == kBlanks) b += 8;
             while (b < n && p[b] == ' ') ++b;
             while (n > b && p[n - 1] == ' ') --n;
             if (b == n) {
