@@ -266,18 +266,22 @@ void RowWriter::bindField(std::size_t i, const char* record) {
 
 // --- whole loads and catch-ups -------------------------------------------------
 
-void LoadWhole(RowWriter& writer, const dbf::Layout& layout, std::string_view bytes,
-               FileImage& image) {
+void LoadWhole(RowWriter& writer, const dbf::Layout& layout, std::string_view header, int fd,
+               const std::filesystem::path& path, FileImage& image) {
     image.valid = false;
     const std::size_t len = layout.recordLength;
     std::vector<std::uint64_t> prints(layout.recordCount);
-    const char* base = bytes.data() + layout.headerLength;
-    for (std::uint32_t r = 0; r < layout.recordCount; ++r) {
-        const char* rec = base + std::size_t(r) * len;
-        prints[r] = RecordPrint(rec, len);
-        if (rec[0] != '*') writer.put(std::int64_t{r} + 1, rec);
-    }
-    image.shape = ShapeOf(bytes.substr(0, layout.headerLength));
+    scan::ForEachBlock(fd, path, layout,
+                       [&](const char* records, std::size_t first, std::size_t n) {
+                           for (std::size_t k = 0; k < n; ++k) {
+                               const char* rec = records + k * len;
+                               prints[first + k] = RecordPrint(rec, len);
+                               if (rec[0] != '*')
+                                   writer.put(static_cast<std::int64_t>(first + k) + 1, rec);
+                           }
+                           return true;
+                       });
+    image.shape = ShapeOf(header.substr(0, layout.headerLength));
     image.prints = std::move(prints);
     image.valid = true;
 }

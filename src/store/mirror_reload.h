@@ -77,10 +77,11 @@ class RowWriter {
     std::vector<std::string> scratch_;  // per field: decoded text bound without a copy
 };
 
-// Fills the (empty) mirror table of WRITER with the live records of a whole
-// file's BYTES and makes IMAGE describe them.
-void LoadWhole(RowWriter& writer, const dbf::Layout& layout, std::string_view bytes,
-               FileImage& image);
+// Fills the (empty) mirror table of WRITER with the live records of the file
+// FD, whose header is HEADER, and makes IMAGE describe them. The caller holds
+// a lock on FD.
+void LoadWhole(RowWriter& writer, const dbf::Layout& layout, std::string_view header, int fd,
+               const std::filesystem::path& path, FileImage& image);
 
 // The records of a file that differ from an image.
 struct Changes {

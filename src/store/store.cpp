@@ -328,13 +328,14 @@ struct Store::Impl {
     // mirror table from it.
     void Mirror(Table& t) {
         struct stat st = StatFd(t.fd.get(), t.path);
-        std::string bytes = ReadWhole(t.fd.get(), static_cast<std::uint64_t>(st.st_size), t.path);
-        dbf::Layout layout = dbf::ParseLayout(bytes, bytes.size(), t.path.string());
+        std::string head = ReadHeader(t.fd.get(), t.path);
+        dbf::Layout layout =
+            dbf::ParseLayout(head, static_cast<std::uint64_t>(st.st_size), t.path.string());
         DropMirror(t);
         t.layout = std::move(layout);
-        t.stamp = StampOf(st, CounterOf(bytes));
+        t.stamp = StampOf(st, CounterOf(head));
         CreateMirror(t);
-        Fill(t, bytes);
+        Fill(t, head);
         Index(t);
         if (!journals.empty()) journals.back().loaded.push_back(Key(t.schema, t.name));
     }
@@ -411,14 +412,16 @@ struct Store::Impl {
         Internal(sql + ")");
     }
 
-    void Fill(Table& t, const std::string& bytes) {
+    // Fills the mirror of T from its file, whose header is HEAD (the caller
+    // holds a lock on T.fd). The records are read in blocks, never all at once.
+    void Fill(Table& t, const std::string& head) {
         const mirror::PrepareFn prepare = [this](const std::string& sql) {
             return PrepareInternal(sql);
         };
         mirror::RowWriter writer(db.get(), t.qualified(), t.layout, prepare, false);
         Internal("SAVEPOINT vlm_load");
         try {
-            mirror::LoadWhole(writer, t.layout, bytes, t.image);
+            mirror::LoadWhole(writer, t.layout, head, t.fd.get(), t.path, t.image);
             Internal("RELEASE vlm_load");
         } catch (...) {
             Internal("ROLLBACK TO vlm_load");
@@ -1008,16 +1011,23 @@ struct Store::Impl {
 
     void ForgetTable(std::string_view schema, std::string_view name) { Drop(Key(schema, name)); }
 
-    // The layout of the file FD from its header alone.
-    static dbf::Layout ReadLayout(int fd, const fs::path& path) {
-        struct stat st = StatFd(fd, path);
+    // The header of the file FD, descriptors included (at least the fixed
+    // part, fewer bytes only when the file is shorter).
+    static std::string ReadHeader(int fd, const fs::path& path) {
         std::string head = ReadAt(fd, 0, dbf::kHeaderSize, path);
         std::size_t headerLength =
             head.size() >= 10
                 ? (static_cast<unsigned char>(head[8]) | (static_cast<unsigned char>(head[9]) << 8))
                 : 0;
-        std::string bytes = ReadAt(fd, 0, std::max(headerLength, dbf::kHeaderSize), path);
-        return dbf::ParseLayout(bytes, static_cast<std::uint64_t>(st.st_size), path.string());
+        if (headerLength <= head.size()) return head;
+        return ReadAt(fd, 0, headerLength, path);
+    }
+
+    // The layout of the file FD from its header alone.
+    static dbf::Layout ReadLayout(int fd, const fs::path& path) {
+        struct stat st = StatFd(fd, path);
+        return dbf::ParseLayout(ReadHeader(fd, path), static_cast<std::uint64_t>(st.st_size),
+                                path.string());
     }
 
     static bool HasDeletedRecords(const std::string& bytes, const dbf::Layout& l) {
