@@ -13,21 +13,13 @@ namespace velmora::store {
 namespace {
 
 using testing_support::ScratchDir;
+using testing_support::Snapshot;
 
 TableDef Lines(const std::string& file) {
     return {file,
             {FieldDef::Decimal("IDL", 10, 0), FieldDef::Char("DENUM", 12),
              FieldDef::Decimal("SUMA", 6, 0), FieldDef::Decimal("CANT", 8, 2),
              FieldDef::Date("DINDATA")}};
-}
-
-std::string Snapshot(Store& store, const std::string& table) {
-    std::string out;
-    store.forEach("SELECT rowid, * FROM " + table + " ORDER BY rowid", {}, [&](const Row& row) {
-        for (int i = 0; i < row.columnCount(); ++i) out += ToText(row.value(i)) + "|";
-        out += "\n";
-    });
-    return out;
 }
 
 class Random {

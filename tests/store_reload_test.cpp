@@ -18,26 +18,12 @@
 namespace velmora::store {
 namespace {
 
+using testing_support::PlatiTable;
 using testing_support::ReadFileBytes;
 using testing_support::RunPython;
 using testing_support::ScratchDir;
+using testing_support::Snapshot;
 using testing_support::WriteFileBytes;
-
-TableDef Plati() {
-    return {"Plati.dbf",
-            {FieldDef::Decimal("IDP", 10, 0), FieldDef::Char("NUME", 20),
-             FieldDef::Decimal("SUMA", 6, 0), FieldDef::Decimal("CANT", 8, 2),
-             FieldDef::Date("DATAP")}};
-}
-
-std::string Snapshot(Store& store, const std::string& table) {
-    std::string out;
-    store.forEach("SELECT rowid, * FROM " + table + " ORDER BY rowid", {}, [&](const Row& row) {
-        for (int i = 0; i < row.columnCount(); ++i) out += ToText(row.value(i)) + "|";
-        out += "\n";
-    });
-    return out;
-}
 
 // What a store opened now reads from the files.
 std::string FileContents(const std::filesystem::path& dir, const std::string& table) {
@@ -52,7 +38,7 @@ std::size_t RecordAt(const std::string& bytes, int number) {
 }
 
 void FillPlati(Store& store, int rows) {
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     for (int i = 1; i <= rows; ++i)
         store.exec("INSERT INTO Plati (IDP, NUME, SUMA, CANT, DATAP) VALUES (?, ?, ?, ?, ?)",
                    {std::int64_t{i}, "Platitor " + std::to_string(i), std::int64_t{i * 10}, i / 4.0,
@@ -187,7 +173,7 @@ TEST(StoreReloadTest, FollowsFilesChangedInPlaceByteByByte) {
     {
         // The same table with a field added, for the in-place rewrite.
         Store wider(layoutDir.path());
-        TableDef def = Plati();
+        TableDef def = PlatiTable();
         def.fields.push_back(FieldDef::Char("NOTA", 5));
         wider.createTable(def);
         wider.exec("INSERT INTO Plati (IDP, NOTA) VALUES (1, 'lat')");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "store/file_scan.h"
+#include "store/sql_util.h"
 #include "store/store.h"
 
 namespace velmora::store::mirror {
@@ -33,26 +34,6 @@ std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ULL;
     return h ^ (h >> 33);
-}
-
-std::string Quote(std::string_view id) {
-    std::string out = "\"";
-    for (char c : id) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-void BindValue(sqlite3_stmt* s, int col, const Value& v) {
-    if (const auto* n = std::get_if<std::int64_t>(&v))
-        sqlite3_bind_int64(s, col, *n);
-    else if (const auto* d = std::get_if<double>(&v))
-        sqlite3_bind_double(s, col, *d);
-    else if (const auto* t = std::get_if<std::string>(&v))
-        sqlite3_bind_text(s, col, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(s, col);
 }
 
 // Fingerprints the records numbered NUMBERS (ascending, all within LAYOUT's

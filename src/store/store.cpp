@@ -25,6 +25,7 @@
 #include "store/file_io.h"
 #include "store/file_scan.h"
 #include "store/mirror_reload.h"
+#include "store/sql_util.h"
 #include "store/sqlite_handle.h"
 
 namespace velmora::store {
@@ -36,15 +37,6 @@ std::string Lower(std::string_view s) {
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string Quote(std::string_view id) {
-    std::string out = "\"";
-    for (char c : id) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 bool IsIdentifier(std::string_view s) {
@@ -111,17 +103,6 @@ Value ColumnValue(sqlite3_stmt* s, int i) {
             return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
         }
     }
-}
-
-void BindValue(sqlite3_stmt* s, int col, const Value& v) {
-    if (const auto* n = std::get_if<std::int64_t>(&v))
-        sqlite3_bind_int64(s, col, *n);
-    else if (const auto* d = std::get_if<double>(&v))
-        sqlite3_bind_double(s, col, *d);
-    else if (const auto* t = std::get_if<std::string>(&v))
-        sqlite3_bind_text(s, col, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(s, col);
 }
 
 bool SameValue(const Value& a, const Value& b) {
