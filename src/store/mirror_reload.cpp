@@ -83,7 +83,8 @@ std::uint64_t RecordPrint(const char* p, std::size_t n) {
     std::uint64_t h = Mix(a ^ n);
     h = Mix(h ^ b);
     h = Mix(h ^ c);
-    return Mix(h ^ d);
+    h = Mix(h ^ d);
+    return h == kUnknownPrint ? 1 : h;
 }
 
 std::string ShapeOf(std::string_view header) {
@@ -303,21 +304,12 @@ void ApplyChanges(RowWriter& writer, const dbf::Layout& layout, Changes& changes
     image.prints = std::move(changes.prints);
 }
 
-void NoteWritten(FileImage& image, int fd, const std::filesystem::path& path,
-                 const dbf::Layout& layout, const std::vector<std::int64_t>& numbers,
-                 std::int64_t oldCount) {
-    if (!image.valid) return;
-    image.valid = false;
-    const std::int64_t count = layout.recordCount;
-    image.prints.resize(static_cast<std::size_t>(count));
-    std::vector<std::int64_t> touched;
-    touched.reserve(numbers.size());
-    for (std::int64_t r : numbers)
-        if (r >= 1 && r <= std::min(oldCount, count)) touched.push_back(r);
-    for (std::int64_t r = std::max<std::int64_t>(oldCount, 0) + 1; r <= count; ++r)
-        touched.push_back(r);
-    Refingerprint(image, fd, path, layout, touched);
-    image.valid = true;
+void NoteRecord(FileImage& image, const dbf::Layout& layout, std::int64_t number,
+                std::string_view bytes, bool exact) {
+    if (number < 1 || static_cast<std::uint64_t>(number) > image.prints.size()) return;
+    image.prints[static_cast<std::size_t>(number - 1)] =
+        exact && bytes.size() == layout.recordLength ? RecordPrint(bytes.data(), bytes.size())
+                                                     : kUnknownPrint;
 }
 
 void NoteRestored(FileImage& image, int fd, const std::filesystem::path& path,

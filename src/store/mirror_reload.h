@@ -9,8 +9,8 @@
 // bytes changed (a field added, another header) is loaded whole again.
 //
 // Invariant: while image.valid, image.prints[n-1] is the fingerprint of the
-// bytes of record n in the file as the mirror holds it, for every record of
-// the file. Every path that changes the file or the mirror either keeps that
+// bytes of record n in the file as the mirror holds it, or kUnknownPrint, for
+// every record of the file. Every path that changes the file or the mirror either keeps that
 // true (NoteWritten, NoteRestored, a completed catch-up) or clears valid, and
 // a table without a valid image is only ever reloaded whole.
 #pragma once
@@ -30,9 +30,14 @@
 
 namespace velmora::store::mirror {
 
-// Fingerprint of one record's bytes (deletion flag included). A change
-// confined to one aligned 8-byte word of the record always changes it; other
-// changes go unseen with a chance of 2^-64.
+// A fingerprint no record has: a record noted with it is read again at the
+// next catch-up.
+inline constexpr std::uint64_t kUnknownPrint = 0;
+
+// Fingerprint of one record's bytes (deletion flag included), never
+// kUnknownPrint. A change confined to one aligned 8-byte word of the record
+// changes it unless it lands on the one pair merged to avoid kUnknownPrint;
+// other changes go unseen with a chance of about 2^-64.
 std::uint64_t RecordPrint(const char* record, std::size_t length);
 
 // The bytes of a table header that fix how records are read: version,
@@ -101,11 +106,26 @@ Changes FindChanges(int fd, const std::filesystem::path& path, const dbf::Layout
 void ApplyChanges(RowWriter& writer, const dbf::Layout& layout, Changes& changes,
                   std::uint32_t count, FileImage& image);
 
-// Our own write put records NUMBERS (ascending) and every record past
-// OLD_COUNT into the file FD, which now holds LAYOUT.recordCount records.
-void NoteWritten(FileImage& image, int fd, const std::filesystem::path& path,
-                 const dbf::Layout& layout, const std::vector<std::int64_t>& numbers,
-                 std::int64_t oldCount);
+// Notes that record NUMBER of the file now holds BYTES; empty BYTES (or
+// BYTES that are not the whole record as written) leave it unknown.
+void NoteRecord(FileImage& image, const dbf::Layout& layout, std::int64_t number,
+                std::string_view bytes, bool exact);
+
+// Our own write put the records of PLAN into the file, which now holds
+// LAYOUT.recordCount records. Each entry has the record's number, whether it
+// was written whole (live) and then its bytes, else only its deletion flag.
+template <class Plan>
+void NoteWritten(FileImage& image, const dbf::Layout& layout, const Plan& plan) {
+    if (!image.valid) return;
+    image.prints.resize(layout.recordCount, kUnknownPrint);
+    // Fields we do not interpret keep the file's old bytes, which the plan
+    // does not hold.
+    bool exact = true;
+    for (const auto& f : layout.fields) exact = exact && !f.opaque();
+    for (const auto& p : plan)
+        NoteRecord(image, layout, p.number, p.live ? std::string_view(p.bytes) : std::string_view(),
+                   exact);
+}
 
 // The byte RANGES (offset, old bytes) of the file FD were put back after a
 // failed write, header and record count included. RESTORED is false when

@@ -718,7 +718,7 @@ struct Store::Impl {
         WriteRuns(t, plan, journal);
         WriteHeader(t, static_cast<std::uint32_t>(newCount));
         l.recordCount = static_cast<std::uint32_t>(newCount);
-        mirror::NoteWritten(t.image, t.fd.get(), t.path, l, rowids, oldCount);
+        mirror::NoteWritten(t.image, l, plan);
         std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
         t.stamp = StampOf(StatFd(t.fd.get(), t.path), CounterOf(header));
     }
