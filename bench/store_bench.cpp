@@ -10,6 +10,8 @@
 // households (a small commune for profiling).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/startup.h"
 #include "store/file_io.h"
 #include "store/journal_file.h"
 #include "store/store.h"
@@ -260,6 +263,136 @@ void WriteLockTakeAndCommit(benchmark::State& state) {
     ReportRatio(state, total);
 }
 BENCHMARK(WriteLockTakeAndCommit)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Another workstation: a child process with its own store over the commune,
+// changing one obligation line per request (the line's IDDAT comes down a
+// pipe, one byte goes back once the line is written).
+class OtherWorkstation {
+  public:
+    OtherWorkstation() {
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            int status = 0;
+            try {
+                Store store(Commune::Shared().dataDir());
+                std::int64_t iddat = 0;
+                while (::read(down[0], &iddat, sizeof iddat) == sizeof iddat && iddat > 0) {
+                    const char ok =
+                        store.exec("UPDATE Datorii SET SUMA = SUMA + 1 WHERE IDDAT=?", {iddat}) == 1
+                            ? 1
+                            : 0;
+                    if (::write(up[1], &ok, 1) != 1) break;
+                }
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);  // the commune belongs to the parent
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        toChild_ = down[1];
+        fromChild_ = up[0];
+    }
+    ~OtherWorkstation() {
+        const std::int64_t stop = 0;
+        if (::write(toChild_, &stop, sizeof stop) != sizeof stop) ::kill(pid_, SIGTERM);
+        ::close(toChild_);
+        ::close(fromChild_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OtherWorkstation(const OtherWorkstation&) = delete;
+    OtherWorkstation& operator=(const OtherWorkstation&) = delete;
+
+    // Changes the line IDDAT; false when the other store could not.
+    bool ChangeLine(std::int64_t iddat) {
+        char ok = 0;
+        return ::write(toChild_, &iddat, sizeof iddat) == sizeof iddat &&
+               ::read(fromChild_, &ok, 1) == 1 && ok == 1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+};
+
+// The first query of a taxpayer's lines after another process changed one
+// of them: the changed line must be seen, and the rest of Datorii must not be
+// loaded again. The other process's write is not timed.
+void FirstQueryAfterOtherProcessChangedOneLine(benchmark::State& state) {
+    Store& store = LoadedStore();
+    OtherWorkstation other;
+    const std::int64_t lines = Commune::Shared().obligationLines();
+    std::int64_t next = 1;
+    double total = 0;
+    for (auto _ : state) {
+        const std::int64_t iddat = (next++ * 104729) % lines + 1;
+        const store::ResultSet before =
+            store.query("SELECT IDGOS, SUMA FROM Datorii WHERE IDDAT=?", {iddat});
+        if (before.size() != 1 || !other.ChangeLine(iddat)) {
+            state.SkipWithError("the other process could not change the line");
+            break;
+        }
+        const Value idgos = before.rows[0][0];
+        const auto start = Clock::now();
+        const store::ResultSet rs =
+            store.query("SELECT IDDAT, SUMA FROM Datorii WHERE IDGOS=? ORDER BY IDDAT", {idgos});
+        const double s = SecondsSince(start);
+        state.SetIterationTime(s);
+        total += s;
+        bool seen = false;
+        for (const auto& row : rs.rows)
+            if (row[0] == Value{iddat})
+                seen = store::ToDouble(row[1]) == store::ToDouble(before.rows[0][1]) + 1;
+        if (!seen) {
+            state.SkipWithError("the changed line was not seen");
+            break;
+        }
+    }
+    if (state.error_occurred()) return;
+    ReportRatio(state, total);
+}
+BENCHMARK(FirstQueryAfterOtherProcessChangedOneLine)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+class SilentStartupView final : public StartupView {
+  public:
+    void SetStatus(const std::string&) override {}
+    void Advance(int) override {}
+};
+
+// The start-up sequence of a workstation on its local data directory (what
+// `velmora-cli init` runs): a fresh store, the missing tables, the packs, the
+// orphan lines and the counters.
+void StartupSequence(benchmark::State& state) {
+    const fs::path dir = Commune::Shared().dataDir();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto store = std::make_unique<Store>(dir);
+        SilentStartupView view;
+        const auto localities = PrepareLocalDataDir(*store, view);
+        const double s = SecondsSince(start);
+        state.SetIterationTime(s);
+        total += s;
+        if (localities.empty()) {
+            state.SkipWithError("the commune has no localities");
+            break;
+        }
+        store.reset();
+    }
+    if (state.error_occurred()) return;
+    state.counters["seconds"] = total / static_cast<double>(state.iterations());
+    ReportRatio(state, total);
+}
+BENCHMARK(StartupSequence)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,7 @@
-// Long random runs of writes, refused writes, failing units and packs: after
-// every step the mirror must read exactly what a fresh store reads from the
-// files, so no path through the store leaves file and mirror apart.
+// Long random runs of writes, refused writes, failing units and packs by two
+// stores on one folder: after every step each store's mirror must read
+// exactly what a fresh store reads from the files, so no path through the
+// store (nor catching up with the other's writes) leaves file and mirror apart.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,21 +13,13 @@ namespace velmora::store {
 namespace {
 
 using testing_support::ScratchDir;
+using testing_support::Snapshot;
 
 TableDef Lines(const std::string& file) {
     return {file,
             {FieldDef::Decimal("IDL", 10, 0), FieldDef::Char("DENUM", 12),
              FieldDef::Decimal("SUMA", 6, 0), FieldDef::Decimal("CANT", 8, 2),
              FieldDef::Date("DINDATA")}};
-}
-
-std::string Snapshot(Store& store, const std::string& table) {
-    std::string out;
-    store.forEach("SELECT rowid, * FROM " + table + " ORDER BY rowid", {}, [&](const Row& row) {
-        for (int i = 0; i < row.columnCount(); ++i) out += ToText(row.value(i)) + "|";
-        out += "\n";
-    });
-    return out;
 }
 
 class Random {
@@ -51,48 +44,51 @@ TEST(StoreConsistencyTest, MirrorAlwaysMatchesTheFiles) {
     Store store(dir.path());
     store.createTable(Lines("Unu.dbf"));
     store.createTable(Lines("Doi.dbf"));
+    Store other(dir.path());
+    Store* writer = &store;
     Random rnd(20111231);
     std::int64_t nextId = 1;
 
     auto randomWrite = [&](const std::string& table) {
         switch (rnd.Below(4)) {
             case 0:
-                store.exec("INSERT INTO " + table +
-                               " (IDL, DENUM, SUMA, CANT, DINDATA) VALUES (?, ?, ?, ?, ?)",
-                           {nextId++, rnd.Name(), rnd.Amount(), rnd.Below(100000) / 100.0,
-                            std::string(rnd.Below(3) == 0 ? "" : "2011-03-31")});
+                writer->exec("INSERT INTO " + table +
+                                 " (IDL, DENUM, SUMA, CANT, DINDATA) VALUES (?, ?, ?, ?, ?)",
+                             {nextId++, rnd.Name(), rnd.Amount(), rnd.Below(100000) / 100.0,
+                              std::string(rnd.Below(3) == 0 ? "" : "2011-03-31")});
                 break;
             case 1:
-                store.exec("UPDATE " + table + " SET SUMA = ?, DENUM = ? WHERE IDL % 3 = ?",
-                           {rnd.Amount(), rnd.Name(), std::int64_t{rnd.Below(3)}});
+                writer->exec("UPDATE " + table + " SET SUMA = ?, DENUM = ? WHERE IDL % 3 = ?",
+                             {rnd.Amount(), rnd.Name(), std::int64_t{rnd.Below(3)}});
                 break;
             case 2:
-                store.exec("DELETE FROM " + table + " WHERE IDL % 5 = ?",
-                           {std::int64_t{rnd.Below(5)}});
+                writer->exec("DELETE FROM " + table + " WHERE IDL % 5 = ?",
+                             {std::int64_t{rnd.Below(5)}});
                 break;
             default:
-                store.exec("INSERT INTO " + table +
-                               " (IDL, DENUM, SUMA) SELECT IDL + 100000, DENUM, SUMA FROM " +
-                               table + " WHERE IDL % 7 = ? AND IDL < 100000",
-                           {std::int64_t{rnd.Below(7)}});
+                writer->exec("INSERT INTO " + table +
+                                 " (IDL, DENUM, SUMA) SELECT IDL + 100000, DENUM, SUMA FROM " +
+                                 table + " WHERE IDL % 7 = ? AND IDL < 100000",
+                             {std::int64_t{rnd.Below(7)}});
                 break;
         }
     };
 
     for (int step = 0; step < 300; ++step) {
         const std::string table = rnd.Below(2) ? "Unu" : "Doi";
+        writer = rnd.Below(3) == 0 ? &other : &store;
         try {
             switch (rnd.Below(10)) {
                 case 0:
                 case 1:
-                    store.unit([&] {
+                    writer->unit([&] {
                         for (int i = rnd.Below(4) + 1; i > 0; --i)
                             randomWrite(rnd.Below(2) ? "Unu" : "Doi");
                         if (rnd.Below(3) == 0) throw StoreError("the unit gives up");
                     });
                     break;
                 case 2:
-                    if (step % 20 == 0) store.pack(table);
+                    if (step % 20 == 0) writer->pack(table);
                     break;
                 default:
                     randomWrite(table);
@@ -101,8 +97,11 @@ TEST(StoreConsistencyTest, MirrorAlwaysMatchesTheFiles) {
             // refused writes and failed units are part of the run
         }
         Store fresh(dir.path());
-        for (const char* t : {"Unu", "Doi"})
-            ASSERT_EQ(Snapshot(store, t), Snapshot(fresh, t)) << "step " << step << ", table " << t;
+        for (const char* t : {"Unu", "Doi"}) {
+            const std::string expected = Snapshot(fresh, t);
+            ASSERT_EQ(Snapshot(store, t), expected) << "step " << step << ", table " << t;
+            ASSERT_EQ(Snapshot(other, t), expected) << "step " << step << ", table " << t;
+        }
     }
     EXPECT_GT(ToInt(store.scalar("SELECT COUNT(*) FROM Unu")), 0);
 }

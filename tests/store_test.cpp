@@ -13,17 +13,11 @@ namespace velmora::store {
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::PlatiTable;
 using testing_support::ReadFileBytes;
 using testing_support::RunPython;
 using testing_support::ScratchDir;
 using testing_support::WriteFileBytes;
-
-TableDef Plati() {
-    return {"Plati.dbf",
-            {FieldDef::Decimal("IDP", 10, 0), FieldDef::Char("NUME", 20),
-             FieldDef::Decimal("SUMA", 6, 0), FieldDef::Decimal("CANT", 8, 2),
-             FieldDef::Date("DATAP")}};
-}
 
 class StoreTest : public ::testing::Test {
   protected:
@@ -78,7 +72,7 @@ t.close()
 
 TEST_F(StoreTest, WritesThroughAndOtherReadersSeeTheSameRows) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     store.exec("INSERT INTO Plati (IDP, NUME, SUMA, CANT, DATAP) VALUES (?, ?, ?, ?, ?)",
                {std::int64_t{1}, std::string("Mureşan"), std::int64_t{100}, 2.5,
                 std::string("2011-03-31")});
@@ -103,7 +97,7 @@ print('deleted', len(list(t.deleted)))
 
 TEST_F(StoreTest, DeleteWithoutWhereReachesTheFile) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     for (int i = 1; i <= 3; ++i)
         store.exec("INSERT INTO Plati (IDP) VALUES (?)", {std::int64_t{i}});
     EXPECT_EQ(store.exec("DELETE FROM Plati"), 3);
@@ -113,7 +107,7 @@ TEST_F(StoreTest, DeleteWithoutWhereReachesTheFile) {
 
 TEST_F(StoreTest, RefusedWriteLeavesFileAndMirrorUnchanged) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     store.exec("INSERT INTO Plati (IDP, NUME, SUMA) VALUES (1, 'A', 10)");
     store.exec("INSERT INTO Plati (IDP, NUME, SUMA) VALUES (2, 'B', 20)");
     const std::string before = ReadFileBytes(file("Plati.dbf"));
@@ -148,7 +142,7 @@ TEST_F(StoreTest, RefusedWriteLeavesFileAndMirrorUnchanged) {
 
 TEST_F(StoreTest, NumbersAreRoundedToTheFieldWithTiesToEven) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     struct Case {
         double in;
         std::int64_t suma;
@@ -212,7 +206,7 @@ t.close()
 
 TEST_F(StoreTest, RomanianCommaLettersAreStoredAsCedillaForms) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     store.exec("INSERT INTO Plati (IDP, NUME) VALUES (1, ?)", {std::string("Șțefănuț")});
     EXPECT_EQ(store.scalar("SELECT NUME FROM Plati"), Value{std::string("Şţefănuţ")});
     Store fresh(dir.path());
@@ -221,7 +215,7 @@ TEST_F(StoreTest, RomanianCommaLettersAreStoredAsCedillaForms) {
 
 TEST_F(StoreTest, CorruptFilesGiveAClearErrorNamingTheFile) {
     Store maker(dir.path());
-    maker.createTable(Plati());
+    maker.createTable(PlatiTable());
     for (int i = 1; i <= 3; ++i)
         maker.exec("INSERT INTO Plati (IDP, NUME) VALUES (?, 'X')", {std::int64_t{i}});
     const std::string good = ReadFileBytes(file("Plati.dbf"));
@@ -268,8 +262,8 @@ TEST_F(StoreTest, CorruptFilesGiveAClearErrorNamingTheFile) {
 
 TEST_F(StoreTest, UnitPutsEveryFileBackWhenItFails) {
     Store store(dir.path());
-    store.createTable(Plati());
-    TableDef second = Plati();
+    store.createTable(PlatiTable());
+    TableDef second = PlatiTable();
     second.file = "Alte.dbf";
     store.createTable(second);
     store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
@@ -302,7 +296,7 @@ TEST_F(StoreTest, UnitPutsEveryFileBackWhenItFails) {
 
 TEST_F(StoreTest, InnerFailureCaughtInsideAUnitKeepsTheUnitsEarlierWrites) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     store.unit([&] {
         store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
         EXPECT_THROW(store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (2, 1234567)"), StoreError);
@@ -349,7 +343,7 @@ TEST_F(StoreTest, ABatchUndoesOnlyTheUnitThatFailedAndKeepsTheOthers) {
 
 TEST_F(StoreTest, ReloadsATableAnotherProcessChanged) {
     Store mine(dir.path());
-    mine.createTable(Plati());
+    mine.createTable(PlatiTable());
     mine.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
     Store theirs(dir.path());
     EXPECT_EQ(theirs.scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{10}});
@@ -364,7 +358,7 @@ TEST_F(StoreTest, ReloadsATableAnotherProcessChanged) {
 TEST_F(StoreTest, ConcurrentProcessesNeverLoseAnUpdate) {
     {
         Store store(dir.path());
-        store.createTable(Plati());
+        store.createTable(PlatiTable());
         store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 0)");
     }
     constexpr int kPerProcess = 200;
@@ -393,7 +387,7 @@ TEST_F(StoreTest, ConcurrentProcessesNeverLoseAnUpdate) {
 }
 
 TEST_F(StoreTest, TableFileNamesMatchWithoutRegardToCase) {
-    TableDef upper = Plati();
+    TableDef upper = PlatiTable();
     upper.file = "GOSPODAR.DBF";
     Store store(dir.path());
     store.createTable(upper);
@@ -407,10 +401,10 @@ TEST_F(StoreTest, TableFileNamesMatchWithoutRegardToCase) {
 TEST_F(StoreTest, OtherDirectoryJoinsUnderItsAlias) {
     ScratchDir other;
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     store.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
     store.attach("old", other.path());
-    store.createTable(Plati(), "old");
+    store.createTable(PlatiTable(), "old");
     store.exec("INSERT INTO old.Plati (IDP, SUMA) VALUES (1, 5)");
     EXPECT_EQ(store.scalar("SELECT p.SUMA - o.SUMA FROM Plati p JOIN old.Plati o ON o.IDP = p.IDP"),
               Value{std::int64_t{5}});
@@ -419,7 +413,7 @@ TEST_F(StoreTest, OtherDirectoryJoinsUnderItsAlias) {
 
 TEST_F(StoreTest, SchemaChangesGoOnlyThroughTheStore) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     const char* refused[] = {"CREATE TABLE Noua (A INTEGER)",
                              "DROP TABLE Plati",
                              "ALTER TABLE Plati ADD COLUMN X TEXT",
@@ -436,9 +430,9 @@ TEST_F(StoreTest, SchemaChangesGoOnlyThroughTheStore) {
 
 TEST_F(StoreTest, WorkingTablesAreNeverWrittenToFiles) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     const std::string before = ReadFileBytes(file("Plati.dbf"));
-    store.createWorkingTable("Taxe", Plati().fields);
+    store.createWorkingTable("Taxe", PlatiTable().fields);
     store.exec("INSERT INTO Taxe (IDP, SUMA, NUME) VALUES (1, 2.5, 'x')");
     EXPECT_EQ(store.scalar("SELECT SUMA FROM Taxe"), Value{2.5});
     store.dropWorkingTable("Taxe");
@@ -448,7 +442,7 @@ TEST_F(StoreTest, WorkingTablesAreNeverWrittenToFiles) {
 
 TEST_F(StoreTest, AddDropFieldsAndPackKeepTheData) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     for (int i = 1; i <= 4; ++i)
         store.exec("INSERT INTO Plati (IDP, NUME, SUMA) VALUES (?, ?, ?)",
                    {std::int64_t{i}, "N" + std::to_string(i), std::int64_t{i * 10}});
@@ -480,7 +474,7 @@ for rec in t: print(rec.idp, rec.nume.strip(), rec.suma, rec.obs.strip(), rec.sc
 
 TEST_F(StoreTest, FirstWriteDetachesAProductionIndex) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     std::string bytes = ReadFileBytes(file("Plati.dbf"));
     bytes[28] = 1;
     WriteFileBytes(file("Plati.dbf"), bytes);
@@ -512,6 +506,35 @@ for rec in t: print(rec.nume.strip(), rec.nota)
                   dir.path());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "C text lung\nB alt text\n");
+}
+
+TEST_F(StoreTest, ScanFileGivesTheMirrorsValuesWithoutLoadingTheTable) {
+    {
+        Store setup(dir.path());
+        setup.createTable(PlatiTable());
+        setup.exec(
+            "INSERT INTO Plati (IDP, NUME, SUMA, CANT, DATAP) VALUES (1, 'Ion', 5, 1.25, "
+            "'2011-03-31'), (2, 'Sters', 6, NULL, NULL), (3, 'Ţăran', NULL, 0.5, NULL)");
+        setup.exec("DELETE FROM Plati WHERE IDP = 2");
+    }
+    Store store(dir.path());
+    std::vector<std::vector<Value>> seen;
+    store.scanFile("plati", {"NUME", "cant", "DATAP", "SUMA"}, [&](const std::vector<Value>& v) {
+        seen.push_back(v);
+        return true;
+    });
+    std::vector<std::vector<Value>> mirror;
+    for (const auto& row :
+         store.query("SELECT NUME, CANT, DATAP, SUMA FROM Plati ORDER BY rowid").rows)
+        mirror.push_back(row);
+    EXPECT_EQ(seen, mirror);
+    ASSERT_EQ(seen.size(), 2u) << "the deleted record is skipped";
+
+    int visits = 0;
+    store.scanFile("Plati", {"IDP"}, [&](const std::vector<Value>&) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1) << "a visit returning false stops the scan";
+    EXPECT_THROW(store.scanFile("Plati", {"NUMEX"}, [](const std::vector<Value>&) { return true; }),
+                 StoreError);
 }
 
 TEST_F(StoreTest, MissingTableNamesTheDirectory) {

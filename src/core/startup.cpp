@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <set>
+#include <variant>
 
 #include "admin/constants.h"
 #include "admin/constants_catalogue.h"
@@ -133,6 +135,17 @@ std::int64_t StoredCounter(const fs::path& dataDir, const char* key) {
     }
 }
 
+// The highest value of FIELD in TABLE, or 0 when it holds none. Read from the
+// file, so start-up loads no table only to count.
+std::int64_t HighestIdentifier(store::Store& store, const char* table, const char* field) {
+    std::int64_t highest = 0;
+    store.scanFile(table, {field}, [&](const std::vector<store::Value>& v) {
+        if (!store::IsNull(v[0])) highest = std::max(highest, store::ToInt(v[0]));
+        return true;
+    });
+    return highest;
+}
+
 }  // namespace
 
 void DeleteOrphanLines(store::Store& store, const std::vector<std::string>& localities) {
@@ -146,19 +159,31 @@ void DeleteOrphanLines(store::Store& store, const std::vector<std::string>& loca
         }
         where += ")";
     }
+    const std::set<std::string> known(localities.begin(), localities.end());
+    const auto blank = [](const store::Value& v) {
+        const auto* text = std::get_if<std::string>(&v);
+        return !text || text->find_first_not_of(' ') == std::string::npos;
+    };
     // Receipts stay: they are the cash desk's record of money taken in.
-    for (const char* table : {"Datorii", "SoldCalc"})
-        store.exec("DELETE FROM " + std::string(table) + " WHERE " + where, params);
+    for (const char* table : {"Datorii", "SoldCalc"}) {
+        // Orphans are rare: the file is searched for one without loading the
+        // table, and the statement (which loads it) runs only when one is there.
+        bool orphan = false;
+        store.scanFile(table, {"SATUL", "ROL"}, [&](const std::vector<store::Value>& v) {
+            orphan = !blank(v[0]) && !blank(v[1]) &&
+                     (known.empty() || !known.count(std::get<std::string>(v[0])));
+            return !orphan;
+        });
+        if (orphan) store.exec("DELETE FROM " + std::string(table) + " WHERE " + where, params);
+    }
 }
 
 void RecountCounters(store::Store& store) {
     const fs::path& dataDir = store.dataDir();
     for (const auto& source : CounterSources()) {
         std::int64_t next = 1;
-        for (const auto& [table, field] : source.tables) {
-            auto max = store.scalar("SELECT MAX(" + std::string(field) + ") FROM " + table);
-            if (!store::IsNull(max)) next = std::max(next, store::ToInt(max) + 1);
-        }
+        for (const auto& [table, field] : source.tables)
+            next = std::max(next, HighestIdentifier(store, table, field) + 1);
         // Never below what was already handed out.
         next = std::max(next, StoredCounter(dataDir, source.key));
         SetNextId(dataDir, "SERVER", source.key, next);

@@ -33,7 +33,10 @@
 
 #include "store/dbf_format.h"
 #include "store/file_io.h"
+#include "store/file_scan.h"
 #include "store/journal_file.h"
+#include "store/mirror_reload.h"
+#include "store/sql_util.h"
 #include "store/sqlite_handle.h"
 
 namespace velmora::store {
@@ -45,15 +48,6 @@ std::string Lower(std::string_view s) {
     std::string out(s);
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string Quote(std::string_view id) {
-    std::string out = "\"";
-    for (char c : id) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 bool IsIdentifier(std::string_view s) {
@@ -122,17 +116,6 @@ Value ColumnValue(sqlite3_stmt* s, int i) {
     }
 }
 
-void BindValue(sqlite3_stmt* s, int col, const Value& v) {
-    if (const auto* n = std::get_if<std::int64_t>(&v))
-        sqlite3_bind_int64(s, col, *n);
-    else if (const auto* d = std::get_if<double>(&v))
-        sqlite3_bind_double(s, col, *d);
-    else if (const auto* t = std::get_if<std::string>(&v))
-        sqlite3_bind_text(s, col, t->data(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(s, col);
-}
-
 bool SameValue(const Value& a, const Value& b) {
     if (a.index() == b.index()) return a == b;
     bool an = std::holds_alternative<std::int64_t>(a) || std::holds_alternative<double>(a);
@@ -151,6 +134,7 @@ struct Table {
     Stamp stamp;
     bool exclusive = false;  // this store holds the write lock
     StatementPtr selectRow;
+    mirror::FileImage image;  // what the mirror holds, record by record
 
     std::string qualified() const { return Quote(schema) + "." + Quote(name); }
     std::string fileName() const { return path.filename().string(); }
@@ -353,13 +337,14 @@ struct Store::Impl {
     // mirror table from it.
     void Mirror(Table& t) {
         struct stat st = StatFd(t.fd.get(), t.path);
-        std::string bytes = ReadWhole(t.fd.get(), static_cast<std::uint64_t>(st.st_size), t.path);
-        dbf::Layout layout = dbf::ParseLayout(bytes, bytes.size(), t.path.string());
+        std::string head = ReadHeader(t.fd.get(), t.path);
+        dbf::Layout layout =
+            dbf::ParseLayout(head, static_cast<std::uint64_t>(st.st_size), t.path.string());
         DropMirror(t);
         t.layout = std::move(layout);
-        t.stamp = StampOf(st, CounterOf(bytes));
+        t.stamp = StampOf(st, CounterOf(head));
         CreateMirror(t);
-        Fill(t, bytes);
+        Fill(t, head);
         Index(t);
         if (!journals.empty()) journals.back().loaded.push_back(Key(t.schema, t.name));
     }
@@ -379,6 +364,7 @@ struct Store::Impl {
             bool exclusive = t.exclusive;
             if (exclusive) UnlockFile(t.fd.get());
             t.exclusive = false;
+            t.image.valid = false;  // another file: nothing of it is known
             t.fd = OpenTableFile(t.path, t.writable);
             if (exclusive) {
                 LockFile(t.fd.get(), LockKind::Exclusive, t.path);
@@ -386,11 +372,44 @@ struct Store::Impl {
             }
         }
         if (t.exclusive) {
-            Mirror(t);
+            if (!CatchUp(t)) Mirror(t);
         } else {
             FileLock lock(t.fd.get(), LockKind::Shared, t.path);
-            Mirror(t);
+            if (!CatchUp(t)) Mirror(t);
         }
+    }
+
+    // Re-reads into the mirror only the records of T that changed in its file
+    // (the caller holds a lock on T.fd). False when the file's layout moved
+    // or the mirror knows too little of it: then it must be loaded whole.
+    // The changes go in under one savepoint, so a statement sees the table
+    // either as it was or fully caught up.
+    bool CatchUp(Table& t) {
+        if (!t.image.valid) return false;
+        struct stat st = StatFd(t.fd.get(), t.path);
+        std::string head = ReadAt(t.fd.get(), 0, t.layout.headerLength, t.path);
+        if (mirror::ShapeOf(head) != t.image.shape) return false;
+        dbf::Layout layout =
+            dbf::ParseLayout(head, static_cast<std::uint64_t>(st.st_size), t.path.string());
+        mirror::Changes changes = mirror::FindChanges(t.fd.get(), t.path, layout, t.image);
+        const mirror::PrepareFn prepare = [this](const std::string& sql) {
+            return PrepareInternal(sql);
+        };
+        Internal("SAVEPOINT vlm_reload");
+        try {
+            mirror::RowWriter writer(db.get(), t.qualified(), t.layout, prepare, true);
+            mirror::ApplyChanges(writer, t.layout, changes, layout.recordCount, t.image);
+            Internal("RELEASE vlm_reload");
+        } catch (...) {
+            Internal("ROLLBACK TO vlm_reload");
+            Internal("RELEASE vlm_reload");
+            throw;
+        }
+        t.layout.recordCount = layout.recordCount;
+        t.layout.mdxFlag = layout.mdxFlag;
+        t.stamp = StampOf(st, CounterOf(head));
+        if (!journals.empty()) journals.back().loaded.push_back(Key(t.schema, t.name));
+        return true;
     }
 
     void CreateMirror(const Table& t) {
@@ -402,60 +421,22 @@ struct Store::Impl {
         Internal(sql + ")");
     }
 
-    void Fill(Table& t, const std::string& bytes) {
-        const auto& l = t.layout;
-        std::string sql = "INSERT INTO " + t.qualified() + " (rowid";
-        std::string marks = "?";
-        for (const auto& f : l.fields) {
-            sql += ", " + Quote(f.def.name);
-            marks += ", ?";
-        }
-        sql += ") VALUES (" + marks + ")";
-        StatementPtr ins = PrepareInternal(sql);
-        sqlite3_stmt* s = ins.get();
+    // Fills the mirror of T from its file, whose header is HEAD (the caller
+    // holds a lock on T.fd). The records are read in blocks, never all at once.
+    void Fill(Table& t, const std::string& head) {
+        const mirror::PrepareFn prepare = [this](const std::string& sql) {
+            return PrepareInternal(sql);
+        };
+        mirror::RowWriter writer(db.get(), t.qualified(), t.layout, prepare, false);
         Internal("SAVEPOINT vlm_load");
         try {
-            std::string scratch;
-            const char* base = bytes.data() + l.headerLength;
-            for (std::uint32_t r = 0; r < l.recordCount; ++r) {
-                const char* rec = base + std::size_t(r) * l.recordLength;
-                if (rec[0] == '*') continue;
-                sqlite3_bind_int64(s, 1, r + 1);
-                for (std::size_t i = 0; i < l.fields.size(); ++i)
-                    BindField(s, static_cast<int>(i) + 2, l, l.fields[i], rec, scratch);
-                if (sqlite3_step(s) != SQLITE_DONE) SqlError("incarcare " + t.fileName());
-                sqlite3_reset(s);
-            }
+            mirror::LoadWhole(writer, t.layout, head, t.fd.get(), t.path, t.image);
             Internal("RELEASE vlm_load");
         } catch (...) {
             Internal("ROLLBACK TO vlm_load");
             Internal("RELEASE vlm_load");
             throw;
         }
-    }
-
-    // Binds one field of a record straight from the file bytes; plain ASCII
-    // text is bound without a copy.
-    static void BindField(sqlite3_stmt* s, int col, const dbf::Layout& l, const dbf::Field& f,
-                          const char* rec, std::string& scratch) {
-        if (f.def.type == FieldType::Char) {
-            const char* p = rec + f.offset;
-            std::size_t n = static_cast<std::size_t>(f.def.width);
-            while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-            bool ascii = true;
-            for (std::size_t i = 0; i < n && ascii; ++i)
-                ascii = static_cast<unsigned char>(p[i]) < 0x80;
-            if (ascii) {
-                sqlite3_bind_text(s, col, p, static_cast<int>(n), SQLITE_STATIC);
-            } else {
-                scratch.clear();
-                l.codePage->decode(std::string_view(p, n), scratch);
-                sqlite3_bind_text(s, col, scratch.data(), static_cast<int>(scratch.size()),
-                                  SQLITE_TRANSIENT);
-            }
-            return;
-        }
-        BindValue(s, col, dbf::DecodeField(l, f, rec, scratch));
     }
 
     // Identifier fields and the (SATUL, ROL) pair are what the queries search
@@ -944,11 +925,27 @@ struct Store::Impl {
                 WriteAt(plan.table->fd.get(), off, bytes, plan.table->path);
         for (const auto& plan : plans) SyncFile(plan.table->fd.get(), plan.table->path);
         for (const auto& [path, fd] : outer->sideFds) SyncFile(fd.get(), path);
-        for (const auto& plan : plans) {
-            Table& t = *plan.table;
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            Table& t = *plans[i].table;
+            NoteFlushed(t, *targets[i].second);
             std::string header = ReadAt(t.fd.get(), 0, dbf::kHeaderSize, t.path);
             t.stamp = StampOf(StatFd(t.fd.get(), t.path), CounterOf(header));
         }
+    }
+
+    // The file of T now holds the records of PENDING: the mirror's image of
+    // it follows, so a later catch-up re-reads only what others change.
+    static void NoteFlushed(Table& t, const PendingTable& pending) {
+        if (!t.image.valid) return;
+        t.image.prints.resize(pending.count, mirror::kUnknownPrint);
+        // Fields we do not interpret keep the file's old bytes, which the
+        // pending records do not hold.
+        bool exact = true;
+        for (const auto& f : t.layout.fields) exact = exact && !f.opaque();
+        for (const auto& [number, bytes] : pending.records)
+            mirror::NoteRecord(t.image, t.layout, number,
+                               bytes.size() > 1 ? std::string_view(bytes) : std::string_view(),
+                               exact);
     }
 
     // --- scopes ------------------------------------------------------------------
@@ -1051,12 +1048,17 @@ struct Store::Impl {
             if (!restore.empty()) RestoreFiles(restore, false);
             outer->journal->commit();
         } catch (...) {
-            // The files may hold neither state: the next use reloads them.
-            if (saved)
-                for (const auto& f : *saved)
-                    for (auto& [key, t] : tables)
-                        if (t->path == f.path) t->stamp = Stamp{};
         }
+        // Whether or not they were put back, the files written are reloaded
+        // whole at their next use: their bytes may match neither the mirror
+        // nor its image of them.
+        if (saved)
+            for (const auto& f : *saved)
+                for (auto& [key, t] : tables)
+                    if (t->path == f.path) {
+                        t->stamp = Stamp{};
+                        t->image.valid = false;
+                    }
         CloseOuter();
     }
 
@@ -1091,6 +1093,9 @@ struct Store::Impl {
     void Rewrite(std::string_view schema, std::string_view name,
                  const std::function<std::vector<Column>(const dbf::Layout&)>& columns,
                  bool dropDeleted) {
+        // A journal left by a dead writer holds old bytes of the file as it
+        // was: put them back before the file is read and replaced.
+        if (!outer) RecoverJournal(dataDir);
         fs::path path = FilePath(schema, name);
         std::error_code ec;
         if (!fs::is_regular_file(path, ec))
@@ -1100,6 +1105,13 @@ struct Store::Impl {
         UniqueFd fd = OpenTableFile(path, writable);
         if (!writable) throw StoreError("Fisierul " + path.string() + " este doar pentru citire.");
         FileLock lock(fd.get(), LockKind::Exclusive, path);
+        if (dropDeleted) {
+            // Most packs find nothing to do: tell that without holding the
+            // whole file in memory.
+            dbf::Layout head = ReadLayout(fd.get(), path);
+            if (!head.dbase7 && head.mdxFlag == 0 && !scan::HasDeletedRecords(fd.get(), path, head))
+                return;
+        }
         struct stat st = StatFd(fd.get(), path);
         std::string bytes = ReadWhole(fd.get(), static_cast<std::uint64_t>(st.st_size), path);
         dbf::Layout l = dbf::ParseLayout(bytes, bytes.size(), path.string());
@@ -1139,6 +1151,25 @@ struct Store::Impl {
     }
 
     void ForgetTable(std::string_view schema, std::string_view name) { Drop(Key(schema, name)); }
+
+    // The header of the file FD, descriptors included (at least the fixed
+    // part, fewer bytes only when the file is shorter).
+    static std::string ReadHeader(int fd, const fs::path& path) {
+        std::string head = ReadAt(fd, 0, dbf::kHeaderSize, path);
+        std::size_t headerLength =
+            head.size() >= 10
+                ? (static_cast<unsigned char>(head[8]) | (static_cast<unsigned char>(head[9]) << 8))
+                : 0;
+        if (headerLength <= head.size()) return head;
+        return ReadAt(fd, 0, headerLength, path);
+    }
+
+    // The layout of the file FD from its header alone.
+    static dbf::Layout ReadLayout(int fd, const fs::path& path) {
+        struct stat st = StatFd(fd, path);
+        return dbf::ParseLayout(ReadHeader(fd, path), static_cast<std::uint64_t>(st.st_size),
+                                path.string());
+    }
 
     static bool HasDeletedRecords(const std::string& bytes, const dbf::Layout& l) {
         for (std::uint32_t r = 0; r < l.recordCount; ++r)
@@ -1329,15 +1360,7 @@ std::vector<FieldDef> Store::fields(std::string_view name, std::string_view sche
     bool writable = false;
     UniqueFd fd = OpenTableFile(path, writable);
     FileLock lock(fd.get(), LockKind::Shared, path);
-    struct stat st = StatFd(fd.get(), path);
-    std::string head = ReadAt(fd.get(), 0, dbf::kHeaderSize, path);
-    std::size_t headerLength =
-        head.size() >= 10
-            ? (static_cast<unsigned char>(head[8]) | (static_cast<unsigned char>(head[9]) << 8))
-            : 0;
-    std::string bytes = ReadAt(fd.get(), 0, std::max(headerLength, dbf::kHeaderSize), path);
-    return dbf::ParseLayout(bytes, static_cast<std::uint64_t>(st.st_size), path.string())
-        .fieldDefs();
+    return Impl::ReadLayout(fd.get(), path).fieldDefs();
 }
 
 bool Store::hasField(std::string_view table, std::string_view field, std::string_view schema) {
@@ -1437,6 +1460,22 @@ void Store::deleteTable(std::string_view table, std::string_view schema) {
     fs::remove(path, ec);
     if (ec) throw StoreError("Nu pot sterge " + path.string() + ": " + ec.message());
     Impl::RemoveIndexFile(path);
+}
+
+void Store::scanFile(std::string_view table, const std::vector<std::string>& fields,
+                     const std::function<bool(const std::vector<Value>&)>& visit,
+                     std::string_view schema) {
+    fs::path path = impl_->FilePath(schema, table);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw StoreError("Tabela " + std::string(table) + " nu exista in " +
+                         impl_->SchemaDir(schema).string() + ".");
+    if (!impl_->outer) RecoverJournal(impl_->dataDir);
+    bool writable = false;
+    UniqueFd fd = OpenTableFile(path, writable);
+    FileLock lock(fd.get(), LockKind::Shared, path);
+    dbf::Layout layout = Impl::ReadLayout(fd.get(), path);
+    scan::ForEachLiveRecord(fd.get(), path, layout, fields, visit);
 }
 
 void Store::forget(std::string_view table, std::string_view schema) {

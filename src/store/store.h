@@ -130,6 +130,13 @@ class Store {
     void pack(std::string_view table, std::string_view schema = "main");
     void detachProductionIndex(std::string_view table, std::string_view schema = "main");
     void deleteTable(std::string_view table, std::string_view schema = "main");
+    // Calls VISIT with the values of FIELDS of each live record of TABLE, read
+    // from its file without loading the table into the mirror (about one read
+    // of the file's bytes); VISIT returns false to stop. The values are those
+    // a query of the mirror would give. VISIT must not write to TABLE.
+    void scanFile(std::string_view table, const std::vector<std::string>& fields,
+                  const std::function<bool(const std::vector<Value>&)>& visit,
+                  std::string_view schema = "main");
     // Forgets the mirror of a table; the next use reloads it from its file.
     void forget(std::string_view table, std::string_view schema = "main");
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "store/store.h"
 #include "support/temp_dir.h"
 
 namespace velmora::testing_support {
@@ -50,6 +51,27 @@ inline CommandResult RunPython(const std::string& program, const std::filesystem
     while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
     r.status = ::pclose(pipe);
     return r;
+}
+
+// A small table of payments the store tests share.
+inline store::TableDef PlatiTable() {
+    using store::FieldDef;
+    return {"Plati.dbf",
+            {FieldDef::Decimal("IDP", 10, 0), FieldDef::Char("NUME", 20),
+             FieldDef::Decimal("SUMA", 6, 0), FieldDef::Decimal("CANT", 8, 2),
+             FieldDef::Date("DATAP")}};
+}
+
+// Every row of TABLE as STORE reads it, record number first, in record order.
+inline std::string Snapshot(store::Store& store, const std::string& table) {
+    std::string out;
+    store.forEach("SELECT rowid, * FROM " + table + " ORDER BY rowid", {},
+                  [&](const store::Row& row) {
+                      for (int i = 0; i < row.columnCount(); ++i)
+                          out += store::ToText(row.value(i)) + "|";
+                      out += "\n";
+                  });
+    return out;
 }
 
 }  // namespace velmora::testing_support
