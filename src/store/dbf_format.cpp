@@ -298,9 +298,14 @@ void EncodeField(const Layout& layout, const Field& f, const Value& value, char*
             if (IsNull(value)) return;
             if (const auto* s = std::get_if<std::string>(&value); s && TrimBlanks(*s).empty())
                 return;
+            // A value whose whole part needs the room of some declared
+            // decimals is written with fewer of them in the same width, as
+            // dBase readers accept; only a whole part wider than the field is
+            // refused.
             std::string text;
-            if (!NumberText(value, f.def.decimals, text))
-                Refuse(table, f, value, "nu este un numar");
+            int decimals = f.def.decimals;
+            if (!NumberText(value, decimals, text)) Refuse(table, f, value, "nu este un numar");
+            while (text.size() > width && decimals > 0) NumberText(value, --decimals, text);
             if (text.size() > width) Refuse(table, f, value, "nu incape in camp");
             std::memcpy(out + (width - text.size()), text.data(), text.size());
             return;
