@@ -125,6 +125,36 @@ TEST_F(AdminScreenTest, EveryConstantHasAControlNamedAfterIt) {
     EXPECT_EQ(screen->findChild<QLineEdit*>("ICRED"), screen->constantControl("ICRED"));
 }
 
+// A comma is the decimal separator in a constant that takes decimals, and a
+// decimal is refused in one that does not.
+TEST_F(AdminScreenTest, TypedConstantsMeanWhatWasTyped) {
+    auto screen = OpenScreen();
+    const ConstantDef* withDecimals = nullptr;
+    const ConstantDef* whole = nullptr;
+    for (const ConstantDef& def : ConstantDefinitions()) {
+        if (def.kind != ConstantKind::Number) continue;
+        if (def.decimals > 0 && withDecimals == nullptr) withDecimals = &def;
+        if (def.decimals == 0 && whole == nullptr) whole = &def;
+    }
+    ASSERT_NE(withDecimals, nullptr);
+    ASSERT_NE(whole, nullptr);
+    const struct {
+        const ConstantDef* def;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{withDecimals, "12,5", "12.5"},
+                 {withDecimals, "0,25", "0.25"},
+                 {whole, "12,5", "12"},
+                 {whole, "0,25", "0"}};
+    for (const auto& c : cases) {
+        auto* edit = qobject_cast<NumberEdit*>(screen->constantControl(c.def->name, c.def->group));
+        ASSERT_NE(edit, nullptr) << c.def->name;
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text().toStdString(), c.shown) << c.def->name << " " << c.typed;
+    }
+}
+
 TEST_F(AdminScreenTest, TheHeadingOpensNoPage) {
     auto screen = OpenScreen();
     const int buildings = RowOf(*screen, "   - cladiri");
