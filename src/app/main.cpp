@@ -15,6 +15,7 @@
 #include "ui/admin/classification_screen.h"
 #include "ui/collections/cancelled_receipts_screen.h"
 #include "ui/collections/collection_workspace.h"
+#include "ui/lists/list_actions.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
 #include "ui/shell/application_look.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[]) {
                 *state.store, state.paths.dataDir, mainWindow.session().user, messages, progress,
                 &mainWindow);
             adminScreen->SetServerMode(state.paths.serverMode());
+            adminScreen->SetFileOpener(mainWindow.fileOpener());
             adminScreen->SetOnClosed([&](const velmora::AdministratorScreen::Reloaded& reloaded) {
                 state.constants = reloaded.constants;
                 state.options = reloaded.options;
@@ -150,6 +152,12 @@ int main(int argc, char* argv[]) {
             workspaceScreen = std::make_unique<velmora::CollectionWorkspace>(
                 state, mainWindow.session().user, messages, &mainWindow);
         workspaceScreen->Open();
+    });
+    // "Registrul Matricol" > "Paza/PSI": the register written and shown.
+    mainWindow.SetEntryAction(velmora::MenuEntry::MatricolPazaPsi, [&] {
+        if (!state.store) return;
+        velmora::RunPazaPsiRegister(*state.store, state.paths, progress, mainWindow.fileOpener(),
+                                    messages);
     });
     // The viewer of cancelled documents ("Chitante anulate").
     std::unique_ptr<velmora::CancelledReceiptsScreen> cancelledScreen;

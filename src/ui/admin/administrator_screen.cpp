@@ -2,7 +2,6 @@
 #include "ui/components/qt_text.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFont>
 #include <QFormLayout>
@@ -19,9 +18,9 @@
 #include <QStackedWidget>
 #include <QTime>
 #include <QTimeEdit>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
+#include <stdexcept>
 
 #include "admin/admin_paths.h"
 #include "admin/admin_save.h"
@@ -29,9 +28,12 @@
 #include "admin/localities.h"
 #include "admin/locality_zones.h"
 #include "admin/options.h"
+#include "core/files.h"
 #include "core/text.h"
+#include "lists/spreadsheet_templates.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"
+#include "ui/components/desktop_opener.h"
 #include "ui/components/guarded.h"
 #include "ui/components/query_grid.h"
 #include "ui/components/upper_edit.h"
@@ -91,9 +93,8 @@ AdministratorScreen::AdministratorScreen(store::Store& store, std::filesystem::p
     chooseDirectory_ = [](QWidget* parent, const QString& title) {
         return QFileDialog::getExistingDirectory(parent, title);
     };
-    openFile_ = [](const std::filesystem::path& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file.string())));
-    };
+    desktopOpener_ = std::make_unique<DesktopOpener>(messages_);
+    opener_ = desktopOpener_.get();
     zoneDialog_ = new ZoneDialog(this);
     userDialog_ = new UserDialog(this);
 
@@ -507,8 +508,17 @@ QString AdministratorScreen::ChooseDirectory(const char* title) {
     return chooseDirectory_ ? chooseDirectory_(this, QString::fromLatin1(title)) : QString();
 }
 
+// The template is written from the program's own copy first when the data
+// directory has none (a file of that name in any case counts).
 void AdministratorScreen::OpenModel(const char* fileName) {
-    if (openFile_) openFile_(dataDir_ / fileName);
+    std::filesystem::path file = FindFileNoCase(dataDir_, fileName);
+    if (!std::filesystem::exists(file)) {
+        InstallSpreadsheetTemplates(dataDir_);
+        file = FindFileNoCase(dataDir_, fileName);
+        if (!std::filesystem::exists(file))
+            throw std::runtime_error("Modelul " + file.string() + " nu a putut fi scris.");
+    }
+    opener_->Open(file);
 }
 
 void AdministratorScreen::ModelListaPlatiClick() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "admin/constants.h"
 #include "admin/options.h"
 #include "admin/users.h"
+#include "core/file_opener.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
 #include "store/store.h"
@@ -46,8 +48,6 @@ class AdministratorScreen : public QDialog {
   public:
     // Asks for a folder under TITLE; "" when the person gives none.
     using DirectoryChooser = std::function<QString(QWidget* parent, const QString& title)>;
-    // Opens a file with the application the desktop associates with it.
-    using FileOpener = std::function<void(const std::filesystem::path& file)>;
 
     AdministratorScreen(store::Store& store, std::filesystem::path dataDir, const CurrentUser& user,
                         Messages& messages, Progress& progress, QWidget* parent = nullptr);
@@ -62,7 +62,9 @@ class AdministratorScreen : public QDialog {
     using ClosedFunction = std::function<void(const Reloaded& reloaded)>;
 
     void SetDirectoryChooser(DirectoryChooser chooser) { chooseDirectory_ = std::move(chooser); }
-    void SetFileOpener(FileOpener opener) { openFile_ = std::move(opener); }
+    // How the cash-register templates are shown (the desktop's "open" action
+    // unless replaced); OPENER must outlive the screen.
+    void SetFileOpener(FileOpener& opener) { opener_ = &opener; }
     void SetOnClosed(ClosedFunction closed) { onClosed_ = std::move(closed); }
     // True when the tables are those of a server directory: only the server
     // (local mode) may set the automatic-backup path.
@@ -173,7 +175,8 @@ class AdministratorScreen : public QDialog {
     Progress& progress_;
     WidgetComplaint complaint_;
     DirectoryChooser chooseDirectory_;
-    FileOpener openFile_;
+    std::unique_ptr<FileOpener> desktopOpener_;
+    FileOpener* opener_ = nullptr;
     ClosedFunction onClosed_;
     bool serverMode_ = false;
     bool usersOpen_ = false;

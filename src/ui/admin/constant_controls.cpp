@@ -186,7 +186,7 @@ QWidget* MakeConstantControl(const ConstantDef& def) {
         }
         case ConstantKind::Number: {
             auto* edit = new NumberEdit(def.decimals);
-            edit->setMaxLength(kConstantValueWidth);
+            edit->LimitToFieldWidth(kConstantValueWidth);
             edit->setFixedWidth(kNumberWidth);
             control = edit;
             break;

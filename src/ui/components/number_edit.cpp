@@ -1,12 +1,15 @@
 #include "ui/components/number_edit.h"
 
+#include <QKeyEvent>
 #include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "store/catalogue.h"
 
 namespace velmora {
-namespace {
 
 // Accepts a number of one shape (and its beginnings: "", "-", "12."); a
 // comma typed as the decimal separator becomes a point.
@@ -19,6 +22,7 @@ class NumberValidator : public QValidator {
         int width;  // 0: any
     };
     NumberValidator(Shape shape, QObject* parent) : QValidator(parent), shape_(shape) {}
+    void SetShape(Shape shape) { shape_ = shape; }
 
     State validate(QString& input, int&) const override {
         input.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -51,22 +55,60 @@ class NumberValidator : public QValidator {
     Shape shape_;
 };
 
-}  // namespace
-
 NumberEdit::NumberEdit(int decimals, bool allowNegative, QWidget* parent, int wholeDigits)
     : QLineEdit(parent),
       decimals_(decimals),
       allowNegative_(allowNegative),
       wholeDigits_(wholeDigits) {
-    setValidator(new NumberValidator({decimals, allowNegative, wholeDigits, 0}, this));
+    validator_ = new NumberValidator({decimals, allowNegative, wholeDigits, 0}, this);
+    setValidator(validator_);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::inputRejected, this, &NumberEdit::Refuse);
 }
 
+void NumberEdit::SetShape() {
+    const int whole = fieldWidth_ > 0 ? std::min(wholeDigits_, fieldWidth_) : wholeDigits_;
+    validator_->SetShape({decimals_, allowNegative_, whole, fieldWidth_});
+}
+
 void NumberEdit::LimitToFieldWidth(int width) {
+    LimitToField(width, decimals_);
+}
+
+void NumberEdit::LimitToField(int width, int decimals) {
     fieldWidth_ = width;
-    setValidator(new NumberValidator(
-        {decimals_, allowNegative_, std::min(wholeDigits_, width), width}, this));
+    decimals_ = std::min(decimals_, decimals);
+    SetShape();
+}
+
+void NumberEdit::LimitToCatalogueField(std::string_view table, const std::string& column) {
+    const store::FieldDef* field = store::CatalogueTable(table).field(column);
+    if (field == nullptr ||
+        (field->type != store::FieldType::Numeric && field->type != store::FieldType::Float))
+        throw std::out_of_range("Camp numeric necunoscut: " + std::string(table) + "." + column);
+    LimitToField(field->width, field->decimals);
+}
+
+// After a refused digit or decimal separator, the digits and separators
+// typed at the same place are refused too, until the text changes or the
+// cursor moves; a refused letter or sign leaves that as it is.
+void NumberEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool numberKey =
+        typed.size() == 1 &&
+        (typed[0].isDigit() || typed[0] == QLatin1Char(',') || typed[0] == QLatin1Char('.'));
+    if (numberKey && refusedAt_ >= 0 && refusedAt_ == cursorPosition() && !hasSelectedText()) {
+        event->accept();
+        Refuse();
+        return;
+    }
+    const QString before = text();
+    const int at = cursorPosition();
+    QLineEdit::keyPressEvent(event);
+    if (text() != before || cursorPosition() != at)
+        refusedAt_ = -1;
+    else if (numberKey)
+        refusedAt_ = at;
 }
 
 double NumberEdit::value() const {

@@ -4,12 +4,18 @@
 // many characters as the field is wide. A comma is the decimal separator as
 // much as a point, whatever the locale; it is shown as a point. A key the
 // input cannot take is refused with a hint beside the input, never dropped
-// silently.
+// silently; the digits and separators typed right after a refused one are
+// refused with it, so "12,5" in a whole-number input never becomes 125 and
+// "12345,5" in four whole digits never becomes 1234.5.
 #pragma once
 
 #include <QLineEdit>
+#include <string>
+#include <string_view>
 
 namespace velmora {
+
+class NumberValidator;
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
@@ -27,6 +33,13 @@ class NumberEdit : public QLineEdit {
     // whole part may use the width that decimals do not, as the table file
     // writes fewer decimals for a larger number.
     void LimitToFieldWidth(int width);
+    // Limits the input to a numeric field of WIDTH characters and DECIMALS
+    // decimals: fewer decimals than the input's own shape are kept.
+    void LimitToField(int width, int decimals);
+    // The same for COLUMN of TABLE ("Pag4", "CCA") as the catalogue of the
+    // persistent tables defines it. Throws std::out_of_range when the
+    // catalogue has no such numeric field.
+    void LimitToCatalogueField(std::string_view table, const std::string& column);
 
     int decimals() const { return decimals_; }
     bool allowsNegative() const { return allowNegative_; }
@@ -43,13 +56,21 @@ class NumberEdit : public QLineEdit {
   signals:
     void refused(const QString& hint);
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void Refuse();
+    void SetShape();
 
+    NumberValidator* validator_ = nullptr;  // owned by this input
     int decimals_;
     bool allowNegative_;
     int wholeDigits_;
     int fieldWidth_ = 0;  // 0: no field width
+    // The cursor position of a refused digit or separator while what is typed
+    // there is refused too; -1 otherwise.
+    int refusedAt_ = -1;
 };
 
 }  // namespace velmora

@@ -40,7 +40,8 @@ struct PageServices {
     const Constants* constants = nullptr;
 };
 
-// The shape of a number input: whole digits and decimals.
+// The shape of a number input: whole digits and decimals, within what the
+// page table's field holds.
 struct NumberShape {
     int wholeDigits;
     int decimals;

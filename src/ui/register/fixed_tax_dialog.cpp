@@ -11,12 +11,6 @@
 #include "ui/components/number_edit.h"
 
 namespace velmora {
-namespace {
-
-// Up to two decimals may be typed; the actions use the whole part.
-constexpr int kNumberDecimals = 2;
-
-}  // namespace
 
 FixedTaxDialog::FixedTaxDialog(QWidget* parent) : DialogBase(parent) {
     setObjectName(QStringLiteral("TFAddTaxaFixa"));
@@ -32,7 +26,9 @@ FixedTaxDialog::FixedTaxDialog(QWidget* parent) : DialogBase(parent) {
     tax_ = new QComboBox;
     tax_->setObjectName(QStringLiteral("Taxa"));
     tax_->setMinimumWidth(tax_->fontMetrics().averageCharWidth() * 40);
-    number_ = new NumberEdit(kNumberDecimals, false, nullptr, kNumberLength);
+    // Both actions store a whole number: a page-7 quantity (Pag7 LIN<n>) or
+    // an amount in lei (Datorii SUMA), so a decimal is refused as typed.
+    number_ = new NumberEdit(NumberEdit::kLeiDecimals, false, nullptr, kNumberLength);
     number_->setObjectName(QStringLiteral("Cant"));
     number_->setMaxLength(kNumberLength);
     numberLabel_ = new QLabel;
@@ -61,6 +57,10 @@ void FixedTaxDialog::Prepare(FixedTaxMode mode, const std::vector<std::string>& 
     heading_->setText(quantity ? QStringLiteral("Stabilire cantitate")
                                : QStringLiteral("Definire taxa"));
     numberLabel_->setText(quantity ? QStringLiteral("cantitatea") : QStringLiteral("Valoare"));
+    if (quantity)
+        number_->LimitToCatalogueField("Pag7", "LIN1");
+    else
+        number_->LimitToCatalogueField("Datorii", "SUMA");
     tax_->clear();
     for (const std::string& tax : taxes) tax_->addItem(QString::fromStdString(tax));
     tax_->setCurrentIndex(taxes.empty() ? -1 : 0);

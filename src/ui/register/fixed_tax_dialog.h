@@ -1,7 +1,8 @@
 // The small dialog "Taxe cu valoare fixa" of the register's two bulk actions:
 // a tax chosen from a list and a number. In quantity mode it offers the six
 // other taxes of page 7 and asks for a quantity; in tax mode it offers the fee
-// groups of the classification codes and asks for a value in lei.
+// groups of the classification codes and asks for a value in lei. Both are
+// whole numbers, as their table fields hold them.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ui/components/dialog_keys.h"
+#include "ui/components/number_edit.h"
 
 class QComboBox;
 class QLabel;
@@ -44,7 +46,7 @@ class FixedTaxDialog : public DialogBase {
     FixedTaxChoice Choice() const;
 
     QComboBox* taxCombo() const { return tax_; }
-    QLineEdit* numberEdit() const { return number_; }
+    NumberEdit* numberEdit() const { return number_; }
     QLabel* heading() const { return heading_; }
     QLabel* numberLabel() const { return numberLabel_; }
     QPushButton* addButton() const { return add_; }
@@ -54,7 +56,7 @@ class FixedTaxDialog : public DialogBase {
     QLabel* heading_ = nullptr;
     QComboBox* tax_ = nullptr;
     QLabel* numberLabel_ = nullptr;
-    QLineEdit* number_ = nullptr;
+    NumberEdit* number_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

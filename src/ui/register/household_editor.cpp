@@ -74,6 +74,7 @@ void HouseholdEditor::Build() {
     transport_ = new QCheckBox(QStringLiteral("Mijloace de transport"));
     intravilan_ = new QCheckBox(QStringLiteral("Teren intravilan"));
     extravilan_ = new NumberEdit(NumberEdit::kLeiDecimals, false, nullptr, kExtravilanDigits);
+    extravilan_->LimitToCatalogueField("Gospodar", "SCTE");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Localitatea"), locality_);

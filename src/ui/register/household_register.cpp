@@ -308,6 +308,9 @@ void HouseholdRegister::PrepareRegister() {
         header_->hide();
         pages_->clearSelection();
         pages_->setCurrentRow(-1);
+        // The localities as the tables hold them now: one the administrator
+        // has just added is offered without a restart.
+        if (state_.store) state_.localities = BuildLocalityList(*state_.store);
         locality_->clear();
         for (const std::string& locality : state_.localities) locality_->addItem(Q(locality));
         locality_->setCurrentIndex(-1);
@@ -428,10 +431,10 @@ std::optional<Household> HouseholdRegister::RunEditor(const QString& title,
                                                       const Household& household,
                                                       std::optional<std::int64_t> editedId) {
     store::Store& store = *state_.store;
-    editor_->Prepare(
-        title, household, ReadLocalityFile(state_.paths.dataDir), KnownAddresses(store),
-        state_.options.noIncreasesShown(),
-        [&store, editedId](Household& typed) { return CheckHousehold(store, typed, editedId); });
+    editor_->Prepare(title, household, BuildLocalityList(store), KnownAddresses(store),
+                     state_.options.noIncreasesShown(), [&store, editedId](Household& typed) {
+                         return CheckHousehold(store, typed, editedId);
+                     });
     if (editor_->exec() != QDialog::Accepted) return std::nullopt;
     return editor_->accepted();
 }

@@ -15,16 +15,20 @@
 namespace velmora {
 namespace {
 
+// The shapes of the inputs; every input is further bounded by its page-table
+// field (AddNumber), so a shape wider than its field, or with decimals the
+// field does not hold (the whole numbers of Pag7, V<k> and VA<k>), takes only
+// what the field holds.
 constexpr NumberShape kHectares{3, 4};      // 999.9999
-constexpr NumberShape kIntravilanHa{4, 4};  // 9999.9999
+constexpr NumberShape kIntravilanHa{4, 4};  // 9999.9999, 1000.000 in N(8,4)
 constexpr NumberShape kSquareMetres{7, 2};  // built areas, yards
 constexpr NumberShape kYear{4, 0};          // year in use
-constexpr NumberShape kInventoryLei{8, 1};  // 99999999.0
+constexpr NumberShape kInventoryLei{8, 0};  // 99999999
 constexpr NumberShape kCount{5, 0};         // vehicles, heads
 constexpr NumberShape kCubicCm{6, 0};       // cylinder capacity
-constexpr NumberShape kOtherTaxes{3, 1};    // 999.9
+constexpr NumberShape kOtherTaxes{3, 0};    // 999, whole quantities in Pag7
 constexpr NumberShape kArrearsLei{5, 0};    // 99999
-constexpr NumberShape kWaterCount{7, 0};    // counts and tonnage
+constexpr NumberShape kWaterCount{6, 0};    // counts and tonnage
 
 const QStringList kZoneTitles = {"Zona A", "Zona B", "Zona C", "Zona D", "Zona E"};
 const QStringList kClassItems = {"1 SAU 2", "3,4 SAU 5"};

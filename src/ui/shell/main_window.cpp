@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,7 +16,6 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -97,10 +95,6 @@ constexpr ModelEntry kModels[] = {
      "ConfirmareD.rtf"},
 };
 
-void OpenWithDesktop(const std::filesystem::path& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-}
-
 }  // namespace
 
 const char* ModelFileOf(MenuEntry entry) {
@@ -109,7 +103,10 @@ const char* ModelFileOf(MenuEntry entry) {
     return nullptr;
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWithDesktop) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), openFile_([this](const std::filesystem::path& file) {
+          DesktopOpener(messages()).Open(file);
+      }) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QString::fromLatin1(kVersionString));
     setStyleSheet(QString::fromLatin1(kLook));

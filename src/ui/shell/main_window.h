@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 
+#include "core/file_opener.h"
+#include "ui/components/desktop_opener.h"
 #include "ui/shell/session.h"
 
 class QAction;
@@ -111,9 +113,11 @@ class MainWindow : public QMainWindow {
     // Where login and the own account report; the window's own message
     // dialog when never set.
     void SetMessages(Messages& messages);
-    // How a model file is opened for editing (the desktop's "open" action
-    // unless replaced).
+    // How a model file or a produced file is opened (the desktop's "open"
+    // action, the file's path shown when it fails, unless replaced).
     void SetFileOpener(std::function<void(const std::filesystem::path&)> open);
+    // The same way of opening files for the services that produce them.
+    FileOpener& fileOpener() { return opener_; }
     // Attaches the screen ENTRY opens and enables the entry (within its role
     // rule). The built-in entries (the models, "Contul meu", "Verificare
     // baze") keep their own action.
@@ -179,6 +183,7 @@ class MainWindow : public QMainWindow {
     Messages* messages_ = nullptr;
     MessageDialog* ownMessages_ = nullptr;
     std::function<void(const std::filesystem::path&)> openFile_;
+    FunctionOpener opener_{openFile_};
     bool placed_ = false;
 
     QWidget* central_ = nullptr;

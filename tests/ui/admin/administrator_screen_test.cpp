@@ -14,12 +14,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTime>
 #include <QTimeEdit>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "admin/users.h"
+#include "core/file_opener.h"
 #include "core/startup.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
@@ -119,6 +123,36 @@ TEST_F(AdminScreenTest, EveryConstantHasAControlNamedAfterIt) {
         EXPECT_EQ(TextOf(control), def.defaultValue) << def.name;
     }
     EXPECT_EQ(screen->findChild<QLineEdit*>("ICRED"), screen->constantControl("ICRED"));
+}
+
+// A comma is the decimal separator in a constant that takes decimals, and a
+// decimal is refused in one that does not.
+TEST_F(AdminScreenTest, TypedConstantsMeanWhatWasTyped) {
+    auto screen = OpenScreen();
+    const ConstantDef* withDecimals = nullptr;
+    const ConstantDef* whole = nullptr;
+    for (const ConstantDef& def : ConstantDefinitions()) {
+        if (def.kind != ConstantKind::Number) continue;
+        if (def.decimals > 0 && withDecimals == nullptr) withDecimals = &def;
+        if (def.decimals == 0 && whole == nullptr) whole = &def;
+    }
+    ASSERT_NE(withDecimals, nullptr);
+    ASSERT_NE(whole, nullptr);
+    const struct {
+        const ConstantDef* def;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{withDecimals, "12,5", "12.5"},
+                 {withDecimals, "0,25", "0.25"},
+                 {whole, "12,5", "12"},
+                 {whole, "0,25", "0"}};
+    for (const auto& c : cases) {
+        auto* edit = qobject_cast<NumberEdit*>(screen->constantControl(c.def->name, c.def->group));
+        ASSERT_NE(edit, nullptr) << c.def->name;
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text().toStdString(), c.shown) << c.def->name << " " << c.typed;
+    }
 }
 
 TEST_F(AdminScreenTest, TheHeadingOpensNoPage) {
@@ -410,6 +444,36 @@ TEST_F(AdminScreenTest, EveryPageFitsA1366By768Screen) {
         screen->userDialog()->show();
         screen->userDialog()->grab().save(shots + "/user.png");
     }
+    screen->reject();
+}
+
+// The two cash-register template buttons open the office's own file; a
+// missing one is written from the program's copy first, and one the office
+// keeps (in any case of its name) is opened as it is.
+TEST_F(AdminScreenTest, TemplateButtonsOpenTheOfficesTemplatesWritingAMissingOne) {
+    class RecordingOpener final : public FileOpener {
+      public:
+        void Open(const std::filesystem::path& file) override { opened.push_back(file); }
+        std::vector<std::filesystem::path> opened;
+    } opener;
+    for (const char* name : {"RegCasa.xls", "ListPlat.xls"})
+        std::filesystem::remove(dataDir() / name);
+    {
+        std::ofstream edited(dataDir() / "LISTPLAT.XLS", std::ios::binary);
+        edited << "edited by the office";
+    }
+    auto screen = OpenScreen();
+    screen->SetFileOpener(opener);
+
+    QTest::mouseClick(screen->findChild<QPushButton*>("ModelRegistruCasa"), Qt::LeftButton);
+    ASSERT_EQ(opener.opened, std::vector<std::filesystem::path>{dataDir() / "RegCasa.xls"});
+    EXPECT_GT(std::filesystem::file_size(opener.opened[0]), 512u);
+
+    QTest::mouseClick(screen->findChild<QPushButton*>("ModelListaPlati"), Qt::LeftButton);
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[1], dataDir() / "LISTPLAT.XLS");
+    EXPECT_EQ(ReadFileBytes(opener.opened[1]), "edited by the office");
+    EXPECT_TRUE(messages_.shown.empty());
     screen->reject();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -301,6 +302,26 @@ TEST_F(CollectionWorkspaceTest, TypedAmountsAreCappedAndDoubleClickFillsThenClea
     ASSERT_NE(Balloon::current(), nullptr);
     EXPECT_EQ(Balloon::current()->text(), QStringLiteral("Suma incorecta!"));
     Balloon::current()->close();
+    // Whole lei: a decimal typed into the cell's editor is refused the same
+    // way, never read as 125 or 25.
+    QueryGrid* grid = screen->grid(WorkTable::Impozite);
+    const QModelIndex paid = grid->gridModel()->index(0, ColumnOf(grid, "ACHITAT"));
+    for (const char* typed : {"12,5", "0,25", "12.5"}) {
+        SCOPED_TRACE(typed);
+        grid->setCurrentIndex(paid);
+        grid->edit(paid);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        EXPECT_EQ(editor->text(), QString::fromLatin1(typed));
+        EXPECT_FALSE(grid->PostPendingEdit());  // as when the person moves on
+        EXPECT_EQ(Cell(WorkTable::Impozite, 0, "ACHITAT"), 250);
+        ASSERT_NE(Balloon::current(), nullptr);
+        EXPECT_EQ(Balloon::current()->text(), QStringLiteral("Suma incorecta!"));
+        Balloon::current()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old editor
+    }
 
     // Double click on the debit: its total due; again: 0.
     DoubleClick(WorkTable::Debite, 0);

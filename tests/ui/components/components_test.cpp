@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -57,17 +59,22 @@ TEST_P(NumberEditMask, KeepsOnlyTheAllowedShape) {
 INSTANTIATE_TEST_SUITE_P(
     Masks, NumberEditMask,
     ::testing::Values(MaskCase{NumberEdit::kAreaDecimals, false, "12.345678", "12.3456", 12.3456},
-                      MaskCase{NumberEdit::kLeiDecimals, false, "12.5", "125", 125},
+                      MaskCase{NumberEdit::kLeiDecimals, false, "12.5", "12", 12},
                       MaskCase{NumberEdit::kLeiDecimals, false, "-7", "7", 7},
                       MaskCase{NumberEdit::kQuantityDecimals, true, "-3.25", "-3.2", -3.2},
                       MaskCase{NumberEdit::kQuantityDecimals, false, "1a2,5", "12.5", 12.5},
                       MaskCase{NumberEdit::kQuantityDecimals, false, "12,5", "12.5", 12.5},
                       MaskCase{NumberEdit::kAreaDecimals, false, "0,25", "0.25", 0.25},
                       MaskCase{NumberEdit::kAreaDecimals, false, ",5", ".5", 0.5},
-                      MaskCase{NumberEdit::kAreaDecimals, false, "1,5,2", "1.52", 1.52},
+                      MaskCase{NumberEdit::kAreaDecimals, false, "1,5,2", "1.5", 1.5},
                       MaskCase{NumberEdit::kAreaDecimals, true, "-0,0625", "-0.0625", -0.0625},
-                      MaskCase{NumberEdit::kAreaDecimals, false, "0.5.1", "0.51", 0.51},
-                      MaskCase{NumberEdit::kLeiDecimals, true, "-", "-", 0}),
+                      MaskCase{NumberEdit::kAreaDecimals, false, "0.5.1", "0.5", 0.5},
+                      MaskCase{NumberEdit::kLeiDecimals, true, "-", "-", 0},
+                      MaskCase{NumberEdit::kLeiDecimals, false, "12,5", "12", 12},
+                      MaskCase{NumberEdit::kLeiDecimals, false, "0,25", "0", 0},
+                      MaskCase{NumberEdit::kLeiDecimals, false, "12,x5", "12", 12},
+                      MaskCase{NumberEdit::kLeiDecimals, false, "1234567890123,5", "123456789012",
+                               123456789012}),
     [](const auto& info) { return testing_support::CaseName(info.index, info.param.typed); });
 
 TEST(NumberEdit, CommaAndPointAreTheDecimalSeparatorWhateverTheLocale) {
@@ -122,6 +129,51 @@ TEST(NumberEdit, AnInputBoundToAFieldTakesWhatTheFieldsWidthHolds) {
     EXPECT_EQ(edit.text(), "1000.000");
     edit.setValue(2.5);
     EXPECT_EQ(edit.text(), "2.5000");
+}
+
+// What follows a refused digit or separator is refused until the person
+// moves on.
+TEST(NumberEdit, ARefusalLastsUntilTheTextChangesOrTheCursorMoves) {
+    NumberEdit edit(NumberEdit::kLeiDecimals, false);
+    QSignalSpy refused(&edit, &NumberEdit::refused);
+    QTest::keyClicks(&edit, "12,5");
+    EXPECT_EQ(edit.text(), "12");
+    EXPECT_EQ(refused.count(), 2);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "5");
+    EXPECT_EQ(edit.text(), "15");
+    QTest::keyClicks(&edit, ".");
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClicks(&edit, "0");
+    EXPECT_EQ(edit.text(), "105");
+}
+
+// Inputs bound to a field of the catalogue take its width and no more
+// decimals than it holds.
+TEST(NumberEdit, ABoundInputTakesWhatItsCatalogueFieldHolds) {
+    const struct {
+        const char* table;
+        const char* column;
+        int decimals;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"Pag4", "CCA", NumberEdit::kAreaDecimals, "1000,5", "1000.5"},         // N(8,4)
+        {"Pag4", "CCA", NumberEdit::kAreaDecimals, "1000.0000", "1000.000"},    // N(8,4)
+        {"Pag7", "LIN1", NumberEdit::kQuantityDecimals, "12,5", "12"},          // N(6,0)
+        {"Pag5", "APA10", NumberEdit::kLeiDecimals, "1234567", "123456"},       // N(6,0)
+        {"Gospodar", "SCTE", NumberEdit::kLeiDecimals, "0,25", "0"},            // N(6,0)
+        {"Datorii", "CANT", NumberEdit::kAreaDecimals, "150000,5", "150000.5"}  // N(9,4)
+    };
+    for (const auto& c : cases) {
+        NumberEdit edit(c.decimals, false);
+        edit.LimitToCatalogueField(c.table, c.column);
+        QTest::keyClicks(&edit, c.typed);
+        EXPECT_EQ(edit.text().toStdString(), c.shown) << c.table << "." << c.column;
+    }
+    NumberEdit edit;
+    EXPECT_THROW(edit.LimitToCatalogueField("Pag4", "NOSUCH"), std::out_of_range);
+    EXPECT_THROW(edit.LimitToCatalogueField("Gospodar", "NUMEP"), std::out_of_range);
 }
 
 // --- UpperEdit / DateEdit -----------------------------------------------------------------

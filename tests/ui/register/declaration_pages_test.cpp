@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "admin/constants.h"
@@ -14,6 +15,7 @@
 #include "store/table_def.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "ui/components/number_edit.h"
 #include "ui/register/page_widgets.h"
 #include "ui/shell/balloon.h"
 
@@ -189,14 +191,14 @@ TEST_F(DeclarationPagesTest, PageElevenSavesThroughItsButtonAndRefusesCreditWith
 TEST_F(DeclarationPagesTest, LockedPagesRefuseSavingWithTheRollNoticeAndReload) {
     options.adminBlocat = "da";
     view.ShowPage(7, kNatural);
-    Type(7, "LIN3", "2.5");
+    Type(7, "LIN3", "2");
     QTest::mouseClick(view.page(7)->saveButton(), Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Modificare matricola");
     EXPECT_EQ(messages.shown[0].text,
               "Nu puteti modifica !\rAnuntati seful de retea sau lucrati la altceva!");
     EXPECT_EQ(Stored<Page7>(kNatural).drinkingWater, Quantity());
-    EXPECT_EQ(Input(7, "LIN3")->text(), "0.0");
+    EXPECT_EQ(Input(7, "LIN3")->text(), "0");
     EXPECT_FALSE(view.page(7)->changesPanel()->isVisible());
 
     // Closing does not ask while the pages are locked.
@@ -278,6 +280,60 @@ TEST_F(DeclarationPagesTest, TaxableValueIsAreaTimesTheRateOfClassZoneAndRank) {
     Input<QComboBox>(3, "CAZ")->setCurrentText("A");
     Input<QComboBox>(3, "CAR")->setCurrentText("IV");
     EXPECT_EQ(view.page(3)->findChild<QLineEdit*>("ValImpA1")->text(), "100000");  // 50 × 2000
+}
+
+// What is typed into a page is what its table holds: a comma is the decimal
+// separator, a decimal the field cannot hold and digits beyond its width are
+// refused at the input (never joined to the whole part), and a number wider
+// than its declared decimals allow is stored with fewer decimals.
+TEST_F(DeclarationPagesTest, TypedNumbersAreStoredAsTypedOrRefusedAtTheirInput) {
+    const struct {
+        int page;
+        const char* column;
+        const char* typed;
+        const char* shown;
+        double stored;
+        bool refused;
+    } cases[] = {
+        {1, "L1A", "12,5", "12.5", 12.5, false},           // ha, N(8,4)
+        {1, "L1B", "0,25", "0.25", 0.25, false},           //
+        {2, "C1S", "12,5", "12.5", 12.5, false},           // m2, N(8,2)
+        {2, "C2S", "0,25", "0.25", 0.25, false},           //
+        {4, "CCA", "1000", "1000", 1000, false},           // m2 of yard, N(8,4): 1000.000
+        {4, "CCB", "9999999", "9999999", 9999999, false},  // as wide as N(8,4) holds
+        {4, "AL1A", "1000,5", "1000.5", 1000.5, false},    // ha, N(8,4): 1000.500
+        {4, "AL1B", "0,25", "0.25", 0.25, false},          //
+        {4, "CCC", "123456789", "1234567", 1234567, true},
+        {7, "LIN1", "12,5", "12", 12, true},               // whole quantities, N(6,0)
+        {7, "LIN2", "0,25", "0", 0, true},                 //
+        {10, "APA10", "1234567", "123456", 123456, true},  // N(6,0)
+        {11, "LIN1", "12,5", "12", 12, true},              // whole lei
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        ASSERT_TRUE(view.ShowPage(c.page, kNatural));
+        auto* edit = Input<NumberEdit>(c.page, c.column);
+        ASSERT_NE(edit, nullptr);
+        QSignalSpy refused(edit, &NumberEdit::refused);
+        Type(c.page, c.column, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text().toStdString(), c.shown);
+        EXPECT_EQ(refused.count() > 0, c.refused);
+        QTest::mouseClick(view.page(c.page)->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_FALSE(view.page(c.page)->IsChanged());
+
+        // As another program reading the file would find it.
+        store::Store reopened(dir.path());
+        const store::ResultSet rs = reopened.query(
+            std::string("SELECT ") + c.column + " FROM " + PageTable(c.page) + " WHERE IDGOS = ?",
+            {kNatural});
+        ASSERT_EQ(rs.rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(store::ToDouble(rs.rows[0][0]), c.stored);
+    }
+    // Loaded again, the yard shows what was stored.
+    view.ShowPage(1, kNatural);
+    view.ShowPage(4, kNatural);
+    EXPECT_DOUBLE_EQ(Input<NumberEdit>(4, "CCA")->value(), 1000);
 }
 
 // Pictures of page 2 for a look by eye, when VELMORA_PAGE_SHOTS names a folder.

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "admin/localities.h"
+#include "admin/locality_zones.h"
+#include "admin/users.h"
 #include "core/startup.h"
 #include "register/pages.h"
 #include "support/fakes.h"
@@ -118,6 +120,32 @@ TEST_F(HouseholdsScreenTest, AddsAHouseholdWithANewLocalityThroughTheEditor) {
     EXPECT_EQ(StoredCount("SELECT COUNT(*) FROM Gospodar WHERE SATUL='VALEA MARE' AND ROL='12A' "
                           "AND SCCC='DA' AND SCTE=123456"),
               1);
+}
+
+// A locality the administrator adds, here or at another workstation, is
+// offered at once by the register and by the household editor.
+TEST_F(HouseholdsScreenTest, LocalitiesAddedByTheAdministratorAreOfferedWithoutARestart) {
+    Seed("LUNCA", "1", "ANDREI ANA");
+    Open();
+    const auto offered = [](const QComboBox* box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box->count(); ++i) out.push_back(box->itemText(i).toStdString());
+        return out;
+    };
+    EXPECT_EQ(offered(screen->localityBox()), (std::vector<std::string>{"LUNCA"}));
+
+    const CurrentUser admin{"ADMIN", "", Role::Admin, ""};
+    ASSERT_FALSE(AddLocality(admin, *state.store, {0, "PADURENI", "A", "IV"}).refusal);
+    {
+        store::Store other(dir.path());  // another workstation on the same folder
+        ASSERT_FALSE(AddLocality(admin, other, {0, "ARINI", "B", "III"}).refusal);
+    }
+    screen->hide();
+    Open();
+    const std::vector<std::string> expected = {"LUNCA", "ARINI", "PADURENI"};
+    EXPECT_EQ(offered(screen->localityBox()), expected);
+    WithEditor([&](HouseholdEditor& editor) { EXPECT_EQ(offered(editor.localityBox()), expected); },
+               [&] { QTest::mouseClick(screen->addButton(), Qt::LeftButton); });
 }
 
 TEST_F(HouseholdsScreenTest, FilterFieldsNarrowAndPosition) {

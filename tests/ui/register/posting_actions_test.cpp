@@ -78,14 +78,16 @@ TEST(FixedTaxDialog, EnterMovesOnAndAcceptsEscCancels) {
             QTest::keyClick(dialog.taxCombo(), Qt::Key_Return);  // on to the number
             EXPECT_EQ(QApplication::focusWidget(), dialog.numberEdit());
             dialog.numberEdit()->selectAll();
-            QTest::keyClicks(dialog.numberEdit(), "12.5x7");       // letters refused
+            // Whole numbers only: the separator, its decimals and letters are
+            // refused, never joined to the whole part.
+            QTest::keyClicks(dialog.numberEdit(), "12,5x7");
             QTest::keyClick(dialog.numberEdit(), Qt::Key_Return);  // presses "Adauga"
         },
         [&] {
             choice = dialog.Ask(FixedTaxMode::Quantity, {"Concesionari", "Iluminat", "Apa potabila",
                                                          "PSI", "Paza", "Vehicule lente"});
         });
-    EXPECT_EQ(choice, (FixedTaxChoice{"Paza", 4, "12.57"}));
+    EXPECT_EQ(choice, (FixedTaxChoice{"Paza", 4, "12"}));
 
     WhenShown(
         &dialog, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
@@ -155,7 +157,7 @@ TEST_F(PostingActionsTest, AddsTheCurrentHouseholdToPayment) {
 TEST_F(PostingActionsTest, AddAllFollowsTheLocalitiesAndEndsOnTheLast) {
     Seed("LUNCA", "1", "ANDREI ANA");
     Seed("LUNCA", "", "BOGDAN BARBU");
-    const std::int64_t last = Seed("DEALU", "1", "ZAHARIA ZOE");
+    const std::int64_t last = Seed("VALEA", "1", "ZAHARIA ZOE");
     Open();
     ChooseLocality("LUNCA");
     messages.answers = {Answer::Da};
@@ -165,7 +167,7 @@ TEST_F(PostingActionsTest, AddAllFollowsTheLocalitiesAndEndsOnTheLast) {
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown.back().text,
               "Au fost adaugate la plata 2 ROL-uri si respinse 1 ROL-uri.");
-    EXPECT_EQ(screen->localityBox()->currentText(), "DEALU");
+    EXPECT_EQ(screen->localityBox()->currentText(), "VALEA");
     EXPECT_EQ(screen->view().currentHousehold()->idgos, last);
     EXPECT_EQ(Stored("SELECT COUNT(DISTINCT IDGOS) FROM Datorii"), 2);
 

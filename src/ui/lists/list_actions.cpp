@@ -1,0 +1,20 @@
+#include "ui/lists/list_actions.h"
+
+#include "lists/paza_psi_register.h"
+
+namespace velmora {
+
+std::optional<std::filesystem::path> RunPazaPsiRegister(store::Store& store,
+                                                        const ProcessPaths& paths,
+                                                        Progress& progress, FileOpener& opener,
+                                                        Messages& messages) {
+    std::optional<std::filesystem::path> shown =
+        ShowPazaPsiRegister(store, paths, progress, opener);
+    if (!shown || shown->empty()) {
+        messages.Show("Registrul Matricol", kNoFreeReportName, kButtonsOk, MessageKind::Atentie);
+        return std::nullopt;
+    }
+    return shown;
+}
+
+}  // namespace velmora
