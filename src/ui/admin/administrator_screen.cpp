@@ -32,6 +32,7 @@
 #include "core/text.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/components/query_grid.h"
 #include "ui/components/upper_edit.h"
@@ -127,9 +128,7 @@ void AdministratorScreen::BuildNavigation() {
     for (const NavigationEntry& entry : NavigationEntries()) {
         auto* item = new QListWidgetItem(Q(entry.text), navigation_);
         if (!entry.page) {
-            QFont font = item->font();
-            font.setBold(true);
-            item->setFont(font);
+            MarkHeadingItem(item);
             item->setFlags(Qt::ItemIsEnabled);  // a heading cannot be chosen
         }
     }

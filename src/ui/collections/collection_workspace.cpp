@@ -21,6 +21,7 @@
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/register/advanced_search_dialog.h"
 #include "ui/shell/main_window.h"
@@ -162,9 +163,7 @@ QWidget* CollectionWorkspace::BuildHeader() {
     auto* box = new QGroupBox(QStringLiteral("Contribuabil"));
     auto* form = new QFormLayout(box);
     numep_ = ValueLabel();
-    QFont bold = numep_->font();
-    bold.setBold(true);
-    numep_->setFont(bold);
+    SetTextRole(numep_, TextRole::Emphasis);
     cnp_ = ValueLabel();
     adresa_ = ValueLabel();
     obs_ = ValueLabel();
@@ -253,9 +252,7 @@ QWidget* CollectionWorkspace::BuildGrids() {
         const auto i = static_cast<std::size_t>(table);
         grids_[i] = MakeGrid(table);
         auto* caption = new QLabel(QString::fromLatin1(kGridCaptions[i]));
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
+        SetTextRole(caption, TextRole::Emphasis);
         layout->addWidget(caption);
         layout->addWidget(grids_[i], table == WorkTable::Impozite ? 2 : 1);
     }
@@ -266,10 +263,7 @@ QWidget* CollectionWorkspace::BuildGrids() {
     totalAchitatL_ = new QLabel(QStringLiteral("0"));
     totalAchitatL_->setObjectName(QStringLiteral("TotalAchitatL"));
     for (QLabel* total : {totPlata1_, totalAchitatL_}) {
-        QFont big = total->font();
-        big.setBold(true);
-        big.setPointSize(big.pointSize() + 4);
-        total->setFont(big);
+        SetTextRole(total, TextRole::Total);
         total->setMinimumWidth(100);
     }
     totals->addStretch(1);
@@ -286,9 +280,7 @@ QWidget* CollectionWorkspace::BuildButtons() {
     auto* row = new QWidget;
     auto* layout = new QGridLayout(row);
     opereaza_ = new QPushButton(QStringLiteral("&OPEREAZA"));
-    QFont bold = opereaza_->font();
-    bold.setBold(true);
-    opereaza_->setFont(bold);
+    SetTextRole(opereaza_, TextRole::Emphasis);
     history_ = new QPushButton(QStringLiteral("&Istoric chitante"));
     noDebitHistory_ = new QPushButton(QStringLiteral("Istoric chitante fara debit"));
     close_ = new QPushButton(QStringLiteral("Inchide"));

@@ -13,6 +13,7 @@
 
 #include "ui/admin/classification_screen.h"
 #include "ui/collections/line_editor.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 
@@ -65,9 +66,7 @@ ReceiptDialog::ReceiptDialog(AppState& state, const CurrentUser& user, Messages&
     numarC_->setMaxLength(10);
     total_ = ValueLabel();
     total_->setObjectName(QStringLiteral("Total"));
-    QFont bold = total_->font();
-    bold.setBold(true);
-    total_->setFont(bold);
+    SetTextRole(total_, TextRole::Emphasis);
     titular_ = ValueLabel();
     localitatea_ = ValueLabel();
     adresa_ = ValueLabel();

@@ -9,6 +9,7 @@
 
 #include "ui/collections/receipt_correction_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/shell/progress_dialog.h"
 
@@ -62,11 +63,7 @@ class BandHeader : public QWidget {
 
 QLabel* PanelTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::Mid);
+    SetTextRole(label, TextRole::Band);
     return label;
 }
 
@@ -101,10 +98,7 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
     setModal(true);
 
     heading_ = new QLabel(this);
-    QFont big = heading_->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.15);
-    heading_->setFont(big);
+    SetTextRole(heading_, TextRole::Heading);
 
     documents_ = new QueryGrid(this);
     documents_->setObjectName(QStringLiteral("ListaChitante"));

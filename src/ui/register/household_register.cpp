@@ -1,4 +1,5 @@
 #include "ui/register/household_register.h"
+#include "ui/components/application_look.h"
 #include "ui/components/qt_text.h"
 
 #include <QFormLayout>
@@ -95,10 +96,8 @@ HouseholdRegister::HouseholdRegister(AppState& state, Messages& messages, Progre
     auto* headerLayout = new QHBoxLayout(header_);
     headerLocality_ = new QLabel;
     headerName_ = new QLabel;
-    QFont bold = headerName_->font();
-    bold.setBold(true);
-    headerLocality_->setFont(bold);
-    headerName_->setFont(bold);
+    SetTextRole(headerLocality_, TextRole::Emphasis);
+    SetTextRole(headerName_, TextRole::Emphasis);
     headerLayout->addWidget(headerLocality_);
     headerLayout->addWidget(headerName_, 1);
     header_->hide();
@@ -231,9 +230,7 @@ QWidget* HouseholdRegister::BuildIdentificationPage() {
 QWidget* HouseholdRegister::BuildPageList() {
     pages_ = new QListWidget;
     for (const char* text : kPageEntries) pages_->addItem(QString::fromLatin1(text));
-    QFont bold = pages_->font();
-    bold.setBold(true);
-    pages_->item(kPageListHeading)->setFont(bold);
+    MarkHeadingItem(pages_->item(kPageListHeading));
     pages_->setFixedWidth(240);
     connect(pages_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Guarded(messages_, [&] { ChoosePageEntry(pages_->row(item)); });

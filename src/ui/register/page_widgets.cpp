@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "register/assessment.h"
+#include "ui/components/application_look.h"
 #include "ui/components/number_edit.h"
 
 namespace velmora {
@@ -41,9 +42,7 @@ std::vector<std::string> Slice(const std::vector<std::string>& columns, std::siz
 
 QLabel* SectionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    SetTextRole(label, TextRole::Emphasis);
     return label;
 }
 

@@ -37,35 +37,9 @@ namespace {
 constexpr int kTextLength = 32;
 constexpr int kDateRefreshMs = 60000;
 
-constexpr const char* kLook =
-    "QMainWindow#MainWindow, QWidget#centralArea { background-color: #eef2f7; }"
-    "QFrame#header { background-color: #1d4f8a; }"
-    "QFrame#header QLabel { color: white; }"
-    "QFrame#loginCard { background-color: white; border: 1px solid #b7c4d6;"
-    "  border-radius: 8px; }"
-    "QFrame#loginCard QLabel { color: #1f2d3d; }"
-    "QLabel#userLine { color: #1f2d3d; }"
-    "QStatusBar { background-color: #dde4ee; border-top: 1px solid #b7c4d6; }"
-    "QLabel.keyHint { color: #1d4f8a; font-weight: bold; }"
-    "QToolButton.menuButton { background-color: white; color: #1d4f8a;"
-    "  border: 1px solid #8fa8c8; border-radius: 6px; padding: 6px 16px; }"
-    "QToolButton.menuButton:hover { background-color: #e3ecf7; border-color: #1d4f8a; }"
-    "QToolButton.menuButton:pressed { background-color: #cddcf0; }"
-    "QToolButton.menuButton:focus { border: 2px solid #1d4f8a; }"
-    "QToolButton.menuButton:disabled { color: #9aa5b1; background-color: #f3f5f8;"
-    "  border-color: #d3d9e1; }"
-    "QPushButton#start { background-color: #1d4f8a; color: white; border: none;"
-    "  border-radius: 5px; font-weight: bold; padding: 8px; }"
-    "QPushButton#start:hover { background-color: #26609f; }"
-    "QPushButton#start:focus { border: 2px solid #f0b429; }";
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name, qreal scale, bool bold) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    font.setBold(bold);
-    label->setFont(font);
     return label;
 }
 
@@ -74,9 +48,6 @@ UpperEdit* MakeInput(QWidget* parent, const char* name) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMinimumWidth(280);
     edit->setMinimumHeight(30);
-    QFont font = edit->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
-    edit->setFont(font);
     return edit;
 }
 
@@ -112,7 +83,6 @@ const char* ModelFileOf(MenuEntry entry) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWithDesktop) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QString::fromLatin1(kVersionString));
-    setStyleSheet(QString::fromLatin1(kLook));
 
     central_ = new QWidget(this);
     central_->setObjectName(QStringLiteral("centralArea"));
@@ -131,9 +101,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWit
     auto* status = new QLabel(QString::fromLatin1(kStatusLine), this);
     status->setObjectName(QStringLiteral("statusLine"));
     status->setContentsMargins(10, 3, 10, 3);
-    QFont statusFont = status->font();
-    statusFont.setPointSizeF(statusFont.pointSizeF() * 1.1);
-    status->setFont(statusFont);
     statusBar()->addWidget(status);
     statusBar()->setSizeGripEnabled(false);
 
@@ -156,10 +123,9 @@ MainWindow::~MainWindow() = default;
 QWidget* MainWindow::BuildHeader() {
     auto* header = new QFrame(central_);
     header->setObjectName(QStringLiteral("header"));
-    auto* name =
-        MakeLabel(header, QString::fromLatin1(kApplicationTitle), "productName", 2.2, true);
-    auto* line = MakeLabel(header, QString::fromLatin1(kSplashLine), "productLine", 1.15, false);
-    date_ = MakeLabel(header, QString(), "date", 1.8, true);
+    auto* name = MakeLabel(header, QString::fromLatin1(kApplicationTitle), "productName");
+    auto* line = MakeLabel(header, QString::fromLatin1(kSplashLine), "productLine");
+    date_ = MakeLabel(header, QString(), "date");
     date_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* titles = new QVBoxLayout;
@@ -178,25 +144,20 @@ QWidget* MainWindow::BuildHeader() {
 QWidget* MainWindow::BuildLoginPanel() {
     loginPanel_ = new QFrame(central_);
     loginPanel_->setObjectName(QStringLiteral("loginCard"));
-    auto* title = MakeLabel(loginPanel_, QStringLiteral("Autentificare"), "loginTitle", 1.5, true);
+    auto* title = MakeLabel(loginPanel_, QStringLiteral("Autentificare"), "loginTitle");
     userName_ = MakeInput(loginPanel_, "userName");
     password_ = MakeInput(loginPanel_, "password");
     password_->setEchoMode(QLineEdit::Password);
     start_ = new QPushButton(QStringLiteral("START"), loginPanel_);
     start_->setObjectName(QStringLiteral("start"));
     start_->setMinimumHeight(42);
-    QFont startFont = start_->font();
-    startFont.setPointSizeF(startFont.pointSizeF() * 1.2);
-    start_->setFont(startFont);
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(14);
     form->setVerticalSpacing(12);
-    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Utilizator"), "userNameLabel", 1.15, false),
-                 userName_);
-    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Parola"), "passwordLabel", 1.15, false),
-                 password_);
+    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Utilizator"), "userNameLabel"), userName_);
+    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Parola"), "passwordLabel"), password_);
 
     auto* layout = new QVBoxLayout(loginPanel_);
     layout->setContentsMargins(36, 28, 36, 30);
@@ -221,10 +182,6 @@ QToolButton* MainWindow::AddButton(MainButton which, QAction* action) {
     button->setFocusPolicy(Qt::StrongFocus);
     button->setMinimumSize(330, 64);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QFont font = button->font();
-    font.setPointSizeF(font.pointSizeF() * 1.35);
-    font.setBold(true);
-    button->setFont(font);
     buttons_[which] = button;
     return button;
 }
@@ -232,7 +189,7 @@ QToolButton* MainWindow::AddButton(MainButton which, QAction* action) {
 QWidget* MainWindow::BuildMenuPanel() {
     menuPanel_ = new QWidget(central_);
     menuPanel_->setObjectName(QStringLiteral("menuPanel"));
-    userLine_ = MakeLabel(menuPanel_, QString(), "userLine", 1.15, false);
+    userLine_ = MakeLabel(menuPanel_, QString(), "userLine");
 
     struct Plain {
         MainButton which;
@@ -359,12 +316,7 @@ void MainWindow::BuildMenus() {
     AddEntry(documents_, MenuEntry::CentralizatorCompensari, "Centralizator compensari");
     AddEntry(documents_, MenuEntry::ChitanteAnulate, "Chitante anulate");
 
-    for (QMenu* menu : findChildren<QMenu*>()) {
-        menu->setToolTipsVisible(true);
-        QFont font = menu->font();
-        font.setPointSizeF(font.pointSizeF() * 1.15);
-        menu->setFont(font);
-    }
+    for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 // Esc and F12 close the window (and end the program); F1 and F2 work while
