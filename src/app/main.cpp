@@ -95,6 +95,8 @@ int main(int argc, char* argv[]) {
             adminScreen = std::make_unique<velmora::AdministratorScreen>(
                 *state.store, state.paths.dataDir, mainWindow.session().user, messages, progress,
                 &mainWindow);
+            mainWindow.HostScreen(adminScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
             adminScreen->SetServerMode(state.paths.serverMode());
             adminScreen->SetOnClosed([&](const velmora::AdministratorScreen::Reloaded& reloaded) {
                 state.constants = reloaded.constants;
@@ -121,9 +123,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::ChecksScreen> checksScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::VerificareBaze, [&] {
         if (!state.store) return;
-        if (!checksScreen)
+        if (!checksScreen) {
             checksScreen = std::make_unique<velmora::ChecksScreen>(
                 *state.store, mainWindow.session().user, messages, &mainWindow);
+            mainWindow.HostScreen(checksScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
         checksScreen->ShowChecks();
     });
     // The household register ("Gospodarii"), made once and reopened each time.
@@ -133,6 +138,8 @@ int main(int argc, char* argv[]) {
         if (!householdsScreen) {
             householdsScreen = std::make_unique<velmora::HouseholdRegister>(state, messages,
                                                                             progress, &mainWindow);
+            mainWindow.HostScreen(householdsScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
             // The declaration pages, shown and guarded by their own stack.
             auto* pages = new velmora::DeclarationPagesView(
                 velmora::PageServices{*state.store, state.options, messages, &state.constants});
@@ -146,18 +153,24 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::CollectionWorkspace> workspaceScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::Incasari, [&] {
         if (!state.store) return;
-        if (!workspaceScreen)
+        if (!workspaceScreen) {
             workspaceScreen = std::make_unique<velmora::CollectionWorkspace>(
                 state, mainWindow.session().user, messages, &mainWindow);
+            mainWindow.HostScreen(workspaceScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
         workspaceScreen->Open();
     });
     // The viewer of cancelled documents ("Chitante anulate").
     std::unique_ptr<velmora::CancelledReceiptsScreen> cancelledScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::ChitanteAnulate, [&] {
         if (!state.store) return;
-        if (!cancelledScreen)
+        if (!cancelledScreen) {
             cancelledScreen = std::make_unique<velmora::CancelledReceiptsScreen>(
                 *state.store, messages, &mainWindow);
+            mainWindow.HostScreen(cancelledScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
         cancelledScreen->ShowCancelled();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {

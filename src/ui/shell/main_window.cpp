@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
@@ -93,15 +94,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWit
 
     BuildMenus();
     centralLayout_->addWidget(BuildHeader());
-    centralLayout_->addStretch(2);
-    centralLayout_->addWidget(BuildLoginPanel(), 0, Qt::AlignHCenter);
-    centralLayout_->addWidget(BuildMenuPanel(), 0, Qt::AlignHCenter);
-    centralLayout_->addStretch(3);
+    content_ = new QStackedWidget(central_);
+    content_->setObjectName(QStringLiteral("content"));
+    panels_ = new QWidget(content_);
+    panels_->setObjectName(QStringLiteral("panels"));
+    auto* panelsLayout = new QVBoxLayout(panels_);
+    panelsLayout->addStretch(2);
+    panelsLayout->addWidget(BuildLoginPanel(), 0, Qt::AlignHCenter);
+    panelsLayout->addWidget(BuildMenuPanel(), 0, Qt::AlignHCenter);
+    panelsLayout->addStretch(3);
+    content_->addWidget(panels_);
+    centralLayout_->addWidget(content_, 1);
 
-    auto* status = new QLabel(QString::fromLatin1(kStatusLine), this);
-    status->setObjectName(QStringLiteral("statusLine"));
-    status->setContentsMargins(10, 3, 10, 3);
-    statusBar()->addWidget(status);
+    status_ = new QLabel(QString::fromLatin1(kStatusLine), this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setContentsMargins(10, 3, 10, 3);
+    statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(false);
 
     account_ = new AccountDialog(this);
@@ -116,7 +124,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), openFile_(OpenWit
     resize(1024, 700);
 }
 
-MainWindow::~MainWindow() = default;
+// The hosted screens may outlive the window's own parts while it is torn down.
+MainWindow::~MainWindow() {
+    for (const auto& [screen, line] : screenStatus_) {
+        screen->removeEventFilter(this);
+        disconnect(screen, nullptr, this, nullptr);
+    }
+}
 
 // --- building ---------------------------------------------------------------
 
@@ -142,7 +156,7 @@ QWidget* MainWindow::BuildHeader() {
 }
 
 QWidget* MainWindow::BuildLoginPanel() {
-    loginPanel_ = new QFrame(central_);
+    loginPanel_ = new QFrame(panels_);
     loginPanel_->setObjectName(QStringLiteral("loginCard"));
     auto* title = MakeLabel(loginPanel_, QStringLiteral("Autentificare"), "loginTitle");
     userName_ = MakeInput(loginPanel_, "userName");
@@ -187,7 +201,7 @@ QToolButton* MainWindow::AddButton(MainButton which, QAction* action) {
 }
 
 QWidget* MainWindow::BuildMenuPanel() {
-    menuPanel_ = new QWidget(central_);
+    menuPanel_ = new QWidget(panels_);
     menuPanel_->setObjectName(QStringLiteral("menuPanel"));
     userLine_ = MakeLabel(menuPanel_, QString(), "userLine");
 
@@ -325,8 +339,10 @@ void MainWindow::InstallKeys() {
     for (const auto key : {Qt::Key_Escape, Qt::Key_F12}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+        windowKeys_.push_back(shortcut);
     }
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    windowKeys_.push_back(f1);
     connect(f1, &QShortcut::activated, this, [this] {
         Guarded(messages(), [&] {
             QAction* incasari = entryAction(MenuEntry::Incasari);
@@ -334,6 +350,7 @@ void MainWindow::InstallKeys() {
         });
     });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    windowKeys_.push_back(f2);
     connect(f2, &QShortcut::activated, this, [this] {
         Guarded(messages(), [&] {
             if (menuPanel_->isVisible()) buttonActions_[MainButton::ListeSiFormulare]->trigger();
@@ -360,6 +377,51 @@ void MainWindow::SetEntryAction(MenuEntry entry, std::function<void()> action) {
     if (target.builtIn) return;
     target.run = std::move(action);
     UpdateEntries();
+}
+
+void MainWindow::HostScreen(QWidget* screen, const QString& statusLine) {
+    screen->setParent(content_, Qt::Widget);
+    // A hosted dialog keeps the place the content area gives it.
+    screen->setAttribute(Qt::WA_Moved);
+    content_->addWidget(screen);
+    screenStatus_[screen] = statusLine;
+    screen->installEventFilter(this);
+    connect(screen, &QObject::destroyed, this, [this, screen] {
+        screenStatus_.erase(screen);
+        if (screenInFront() == nullptr) ShowPanels();
+    });
+}
+
+QWidget* MainWindow::screenInFront() const {
+    QWidget* current = content_->currentWidget();
+    return current == panels_ ? nullptr : current;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const auto hosted = screenStatus_.find(static_cast<QWidget*>(watched));
+    if (hosted != screenStatus_.end()) {
+        if (event->type() == QEvent::Show && content_->currentWidget() != hosted->first)
+            ShowScreen(hosted->first);
+        else if (event->type() == QEvent::Hide && content_->currentWidget() == hosted->first)
+            ShowPanels();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ShowScreen(QWidget* screen) {
+    content_->setCurrentWidget(screen);
+    status_->setText(screenStatus_[screen]);
+    for (QShortcut* key : windowKeys_) key->setEnabled(false);
+    if (QWidget* first = screen->focusWidget(); first == nullptr) screen->setFocus();
+}
+
+void MainWindow::ShowPanels() {
+    content_->setCurrentWidget(panels_);
+    status_->setText(QString::fromLatin1(kStatusLine));
+    for (QShortcut* key : windowKeys_) key->setEnabled(true);
+    QWidget* focus = menuPanel_->isVisible() ? buttons_[MainButton::Incasari] : nullptr;
+    if (focus != nullptr && !focus->isEnabled()) focus = buttons_[MainButton::Gospodarii];
+    if (focus != nullptr && focus->isEnabled()) focus->setFocus();
 }
 
 QToolButton* MainWindow::button(MainButton which) const {
