@@ -32,6 +32,7 @@ CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& 
                             {"SUMA", QStringLiteral("Suma"), 70},
                             {"NUMEP", QStringLiteral("Titular"), 220},
                             {"INCANUME", QStringLiteral("Casier"), 140}});
+    documents_->SetNumberKind({"SUMA"}, NumberKind::Lei);
 
     lines_ = new QueryGrid(this);
     lines_->setObjectName(QStringLiteral("ContinutChitanta"));

@@ -23,6 +23,7 @@
 #include "ui/collections/receipt_print.h"
 #include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
+#include "ui/components/number_format.h"
 #include "ui/register/advanced_search_dialog.h"
 #include "ui/shell/main_window.h"
 
@@ -198,6 +199,9 @@ QueryGrid* CollectionWorkspace::MakeGrid(WorkTable table) {
     auto* grid = new QueryGrid;
     grid->setObjectName(QString::fromLatin1(WorkTableName(table)));
     grid->SetColumns(ColumnsOf(table));
+    grid->SetNumberKind({"CUR1", "RAM1", "MAJOR1", "RED1", "SCUT1", "DEPLATA", "ACHITAT", "REST1",
+                         "REDUC", "SUMAC", "MAJOR"},
+                        NumberKind::Lei);
     grid->SetIdField(WorkTableKey(table));
     // The name takes the spare width; the amounts keep theirs.
     QHeaderView* header = grid->horizontalHeader();
@@ -462,7 +466,7 @@ void CollectionWorkspace::ShowTaxpayer() {
     notax_->setText(Q(t.notax));
     const std::array<const std::string*, 4> flags = {&t.scclad, &t.sccc, &t.scauto, &t.scti};
     for (std::size_t i = 0; i < flags.size(); ++i) exemptions_[i]->setText(Q(*flags[i]));
-    scte_->setText(shown != nullptr ? QString::number(t.scte) : QString());
+    scte_->setText(shown != nullptr ? FormatLei(t.scte) : QString());
 }
 
 bool CollectionWorkspace::ChooseVillage(const std::string& village) {
@@ -540,12 +544,12 @@ void CollectionWorkspace::ShowGrids() {
                     grid->setCurrentIndex(model->index(current.row(), c));
         }
     }
-    totPlata1_->setText(QString::number(workspace_ ? workspace_->TotalDue() : 0));
+    totPlata1_->setText(FormatLei(workspace_ ? workspace_->TotalDue() : 0));
     UpdatePaid();
 }
 
 void CollectionWorkspace::UpdatePaid() {
-    totalAchitatL_->setText(QString::number(workspace_ ? workspace_->TotalPaid() : 0));
+    totalAchitatL_->setText(FormatLei(workspace_ ? workspace_->TotalPaid() : 0));
 }
 
 void CollectionWorkspace::TogglePaid(WorkTable table, int row) {

@@ -15,6 +15,7 @@
 #include "ui/collections/line_editor.h"
 #include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
+#include "ui/components/number_format.h"
 #include "ui/components/upper_edit.h"
 
 namespace velmora {
@@ -56,6 +57,9 @@ ReceiptDialog::ReceiptDialog(AppState& state, const CurrentUser& user, Messages&
                        {"MAJOR", QStringLiteral("Curent\nMajorari"), 0},
                        {"REDUCERE", QStringLiteral("Curent\nReduc."), 0},
                        {"TOTAL", QStringLiteral("\nTOTAL"), 0}});
+    grid_->SetNumberKind(
+        {"RESTANTA", "MAJOREST", "DEPOZIT", "CURENT", "MAJOR", "REDUCERE", "TOTAL"},
+        NumberKind::Lei);
     grid_->SetSource([this] { return Rows(); });
     grid_->setSortingEnabled(false);
 
@@ -166,7 +170,7 @@ void ReceiptDialog::Prepare(PostingDraft& draft) {
     adresa_->setText(Q(t.adresa));
     rol_->setText(Q(t.rol));
     cnp_->setText(Q(t.cnp));
-    total_->setText(QString::number(draft.total));
+    total_->setText(FormatLei(draft.total));
     dinData_->setDate(ToQDate(draft.laData));
     platitorE_->setText(Q(t.numep).left(kPayerLength));
     platitorE_->setEnabled(draft.kind != DocumentKind::CompensationNote);

@@ -78,6 +78,8 @@ QWidget* BuildDocumentLinesPanel(QueryGrid* grid, QWidget* parent) {
                       {"PENA", QStringLiteral("Penalit."), 70},
                       {"REDUCERE", QString(), 80},
                       {"TOTAL", QString(), 70}});
+    grid->SetNumberKind({"RESTANTA", "PENR", "DEPOZIT", "CURENT", "PENA", "REDUCERE", "TOTAL"},
+                        NumberKind::Lei);
     grid->setSortingEnabled(false);
     auto* panel = new QWidget(parent);
     auto* layout = new QVBoxLayout(panel);
@@ -108,6 +110,7 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
                             {"SUMA", QStringLiteral("Suma"), 70},
                             {"PLATNUME", QStringLiteral("Platitor"), 220},
                             {"INCANUME", QStringLiteral("Casier"), 160}});
+    documents_->SetNumberKind({"SUMA"}, NumberKind::Lei);
     // The list stays in the order documents were posted: the last one is
     // the one that can be cancelled.
     documents_->setSortingEnabled(false);

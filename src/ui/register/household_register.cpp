@@ -1,5 +1,4 @@
 #include "ui/register/household_register.h"
-#include "ui/components/application_look.h"
 #include "ui/components/qt_text.h"
 
 #include <QFormLayout>
@@ -16,7 +15,9 @@
 #include "admin/localities.h"
 #include "core/text.h"
 #include "register/pages.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
+#include "ui/components/number_format.h"
 #include "ui/components/upper_edit.h"
 #include "ui/register/fixed_tax_dialog.h"
 #include "ui/register/household_editor.h"
@@ -392,7 +393,7 @@ void HouseholdRegister::ShowCurrent() {
     const std::array<bool, 4> flags = {h.scclad, h.sccc, h.scauto, h.scti};
     for (std::size_t i = 0; i < flags.size(); ++i)
         exemptions_[i]->setText(shown ? QString::fromLatin1(YesNo(flags[i])) : QString());
-    extravilan_->setText(shown ? QString::number(h.scte) : QString());
+    extravilan_->setText(shown ? FormatLei(h.scte) : QString());
     headerLocality_->setText(Q(h.satul));
     headerName_->setText(shown ? Q(h.numep) + QStringLiteral(", nr.ROL: ") + Q(h.rol) : QString());
 }
