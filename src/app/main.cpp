@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     FixNumberFormats();
     velmora::ApplyApplicationLook(app);
+    velmora::LoadToolkitTranslations(app);
 
     velmora::SingleInstance instance(velmora::SingleInstanceKeyForCurrentUser());
     if (!instance.BecomePrimary()) {

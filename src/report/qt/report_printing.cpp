@@ -1,9 +1,14 @@
 #include "report/qt/report_printing.h"
 
+#include <QAction>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QString>
+#include <QToolBar>
+#include <algorithm>
 
 #include "report/qt/report_renderer.h"
 
@@ -24,12 +29,30 @@ void PrintReport(const Report& report) {
         throw PrinterNotReady("Imprimanta a refuzat documentul.");
 }
 
+void FitPreview(QPrintPreviewDialog& dialog) {
+    // Most of the screen's height, so that a page at its width can be read.
+    if (const QScreen* screen = dialog.screen()) {
+        const QRect room = screen->availableGeometry();
+        dialog.resize(std::min(room.width(), room.height()), room.height() * 9 / 10);
+    }
+    if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+        preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    // A visible way out besides Esc and the window's own close box.
+    if (auto* tools = dialog.findChild<QToolBar*>()) {
+        tools->addSeparator();
+        QAction* close = tools->addAction(QStringLiteral("Inchide"), &dialog, &QDialog::reject);
+        close->setObjectName(QStringLiteral("closePreview"));
+        close->setToolTip(QStringLiteral("Inchide previzualizarea (Esc)"));
+    }
+}
+
 void PreviewReport(const Report& report, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(report.name));
     printer.setPageLayout(PageLayoutOf(report.page));
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QString::fromStdString(report.name));
+    FitPreview(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter* target) {
                          // Nothing may leave a slot; a device that cannot be

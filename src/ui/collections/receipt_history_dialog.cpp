@@ -131,6 +131,11 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
+    close_ = new QPushButton(QStringLiteral("Inchide"), this);
+    close_->setObjectName(QStringLiteral("Inchide"));
+    close_->setAutoDefault(false);
+    buttons->addWidget(close_);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);

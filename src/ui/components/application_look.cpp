@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QFont>
 #include <QHelpEvent>
+#include <QLibraryInfo>
 #include <QListWidgetItem>
+#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWidget>
+#include <memory>
 
 namespace velmora {
 
@@ -163,6 +167,15 @@ void MarkHeadingItem(QListWidgetItem* item) {
     font.setBold(true);
     item->setFont(font);
     item->setForeground(QColor(QString::fromLatin1(kBlue)));
+}
+
+bool LoadToolkitTranslations(QApplication& app) {
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QLocale::Romanian, QLocale::Romania), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    translator->setParent(&app);  // the application owns it from here
+    return QCoreApplication::installTranslator(translator.release());
 }
 
 void ApplyApplicationLook(QApplication& app) {

@@ -35,6 +35,11 @@ void SetTextRole(QWidget* widget, TextRole role);
 // Marks ITEM of a list as a heading among the entries that can be chosen.
 void MarkHeadingItem(QListWidgetItem* item);
 
+// Loads the toolkit's Romanian translations (qtbase_ro), so its own dialogs
+// (print, file, preview, colour) speak Romanian; false when they are not
+// installed.
+bool LoadToolkitTranslations(QApplication& app);
+
 // Sets the style, palette, font, style sheet and hint behaviour of the
 // whole application.
 void ApplyApplicationLook(QApplication& app);
