@@ -33,16 +33,21 @@ void FitPreview(QPrintPreviewDialog& dialog) {
     // Most of the screen's height, so that a page at its width can be read.
     if (const QScreen* screen = dialog.screen()) {
         const QRect room = screen->availableGeometry();
-        dialog.resize(std::min(room.width(), room.height()), room.height() * 9 / 10);
+        dialog.resize(std::min(room.width(), room.height() * 4 / 3), room.height() * 9 / 10);
     }
     if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())
         preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    // A visible way out besides Esc and the window's own close box.
+    // A visible way out besides Esc and the window's own close box, first on
+    // the tool bar so that a narrow window never hides it.
     if (auto* tools = dialog.findChild<QToolBar*>()) {
-        tools->addSeparator();
-        QAction* close = tools->addAction(QStringLiteral("Inchide"), &dialog, &QDialog::reject);
+        auto* close = new QAction(QStringLiteral("Inchide"), tools);
         close->setObjectName(QStringLiteral("closePreview"));
         close->setToolTip(QStringLiteral("Inchide previzualizarea (Esc)"));
+        QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
+        const QList<QAction*> present = tools->actions();
+        QAction* first = present.isEmpty() ? nullptr : present.first();
+        tools->insertAction(first, close);
+        tools->insertSeparator(first);
     }
 }
 
