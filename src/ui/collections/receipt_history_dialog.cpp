@@ -72,11 +72,11 @@ QLabel* PanelTitle(const QString& text, QWidget* parent) {
 QWidget* BuildDocumentLinesPanel(QueryGrid* grid, QWidget* parent) {
     grid->SetColumns({{"GRUPA", QStringLiteral("Grupa"), 220},
                       {"RESTANTA", QStringLiteral("Rest."), 70},
-                      {"PENR", QStringLiteral("Penal. rest."), 80},
+                      {"PENR", QStringLiteral("Penal. rest."), 110},
                       {"DEPOZIT", QStringLiteral("Avans"), 70},
                       {"CURENT", QStringLiteral("Curent"), 70},
                       {"PENA", QStringLiteral("Penalit."), 70},
-                      {"REDUCERE", QString(), 80},
+                      {"REDUCERE", QString(), 100},
                       {"TOTAL", QString(), 70}});
     grid->SetNumberKind({"RESTANTA", "PENR", "DEPOZIT", "CURENT", "PENA", "REDUCERE", "TOTAL"},
                         NumberKind::Lei);
