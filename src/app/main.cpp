@@ -15,10 +15,10 @@
 #include "ui/admin/classification_screen.h"
 #include "ui/collections/cancelled_receipts_screen.h"
 #include "ui/collections/collection_workspace.h"
+#include "ui/components/application_look.h"
 #include "ui/lists/list_actions.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
-#include "ui/shell/application_look.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/message_dialog.h"
 #include "ui/shell/progress_dialog.h"
@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     FixNumberFormats();
     velmora::ApplyApplicationLook(app);
+    velmora::LoadToolkitTranslations(app);
 
     velmora::SingleInstance instance(velmora::SingleInstanceKeyForCurrentUser());
     if (!instance.BecomePrimary()) {
@@ -96,6 +97,8 @@ int main(int argc, char* argv[]) {
             adminScreen = std::make_unique<velmora::AdministratorScreen>(
                 *state.store, state.paths.dataDir, mainWindow.session().user, messages, progress,
                 &mainWindow);
+            mainWindow.HostScreen(adminScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
             adminScreen->SetServerMode(state.paths.serverMode());
             adminScreen->SetFileOpener(mainWindow.fileOpener());
             adminScreen->SetOnClosed([&](const velmora::AdministratorScreen::Reloaded& reloaded) {
@@ -123,9 +126,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::ChecksScreen> checksScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::VerificareBaze, [&] {
         if (!state.store) return;
-        if (!checksScreen)
+        if (!checksScreen) {
             checksScreen = std::make_unique<velmora::ChecksScreen>(
                 *state.store, mainWindow.session().user, messages, &mainWindow);
+            mainWindow.HostScreen(checksScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
         checksScreen->ShowChecks();
     });
     // The household register ("Gospodarii"), made once and reopened each time.
@@ -135,6 +141,8 @@ int main(int argc, char* argv[]) {
         if (!householdsScreen) {
             householdsScreen = std::make_unique<velmora::HouseholdRegister>(state, messages,
                                                                             progress, &mainWindow);
+            mainWindow.HostScreen(householdsScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
             // The declaration pages, shown and guarded by their own stack.
             auto* pages = new velmora::DeclarationPagesView(
                 velmora::PageServices{*state.store, state.options, messages, &state.constants});
@@ -148,9 +156,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::CollectionWorkspace> workspaceScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::Incasari, [&] {
         if (!state.store) return;
-        if (!workspaceScreen)
+        if (!workspaceScreen) {
             workspaceScreen = std::make_unique<velmora::CollectionWorkspace>(
                 state, mainWindow.session().user, messages, &mainWindow);
+            mainWindow.HostScreen(workspaceScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
         workspaceScreen->Open();
     });
     // "Registrul Matricol" > "Paza/PSI": the register written and shown.
@@ -163,9 +174,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<velmora::CancelledReceiptsScreen> cancelledScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::ChitanteAnulate, [&] {
         if (!state.store) return;
-        if (!cancelledScreen)
+        if (!cancelledScreen) {
             cancelledScreen = std::make_unique<velmora::CancelledReceiptsScreen>(
                 *state.store, messages, &mainWindow);
+            mainWindow.HostScreen(cancelledScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
         cancelledScreen->ShowCancelled();
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {

@@ -6,6 +6,7 @@
 
 #include "report/model/report.h"
 
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace velmora::report {
@@ -24,5 +25,9 @@ void PrintReport(const Report& report);
 // Shows the report in a modal print preview window; printing happens from
 // there with the preview's own print button.
 void PreviewReport(const Report& report, QWidget* parent);
+
+// Makes DIALOG tall enough to read, zoomed to the page's width, with a close
+// button ("Inchide") on its tool bar.
+void FitPreview(QPrintPreviewDialog& dialog);
 
 }  // namespace velmora::report

@@ -33,6 +33,7 @@
 #include "lists/spreadsheet_templates.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"
+#include "ui/components/application_look.h"
 #include "ui/components/desktop_opener.h"
 #include "ui/components/guarded.h"
 #include "ui/components/query_grid.h"
@@ -128,9 +129,7 @@ void AdministratorScreen::BuildNavigation() {
     for (const NavigationEntry& entry : NavigationEntries()) {
         auto* item = new QListWidgetItem(Q(entry.text), navigation_);
         if (!entry.page) {
-            QFont font = item->font();
-            font.setBold(true);
-            item->setFont(font);
+            MarkHeadingItem(item);
             item->setFlags(Qt::ItemIsEnabled);  // a heading cannot be chosen
         }
     }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "admin/permissions.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 
 namespace velmora {
@@ -19,9 +20,7 @@ ChecksScreen::ChecksScreen(store::Store& store, const CurrentUser& user, Message
     setModal(true);
 
     caption_ = new QLabel(this);
-    QFont bold = caption_->font();
-    bold.setBold(true);
-    caption_->setFont(bold);
+    SetTextRole(caption_, TextRole::Emphasis);
     rol_ = new QLineEdit(this);
     rol_->setObjectName(QStringLiteral("ROL"));
     rol_->setMaxLength(9);

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "ui/components/application_look.h"
 #include "ui/components/dialog_buttons.h"
 
 namespace velmora {
@@ -14,10 +15,7 @@ CodeDialog::CodeDialog(store::Store& store, const CurrentUser& user, QWidget* pa
     setModal(true);
 
     heading_ = new QLabel(this);
-    QFont bold = heading_->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    heading_->setFont(bold);
+    SetTextRole(heading_, TextRole::Heading);
 
     name_ = new QLineEdit(this);
     name_->setObjectName(QString::fromLatin1(kCodeFieldGroup));

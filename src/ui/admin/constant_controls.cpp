@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/components/application_look.h"
 #include "ui/components/number_edit.h"
 #include "ui/components/query_combo.h"
 
@@ -30,9 +31,7 @@ QString FromUtf8(const std::string& text) {
 
 QLabel* HeadingLabel(const std::string& text) {
     auto* label = new QLabel(CaptionText(text));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    SetTextRole(label, TextRole::Emphasis);
     return label;
 }
 

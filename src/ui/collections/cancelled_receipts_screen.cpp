@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "ui/collections/receipt_history_dialog.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 
 namespace velmora {
@@ -18,10 +19,7 @@ CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& 
     setModal(true);
 
     auto* title = new QLabel(QString::fromLatin1(kCancelledTitle), this);
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.15);
-    title->setFont(big);
+    SetTextRole(title, TextRole::Heading);
     title->setAlignment(Qt::AlignCenter);
 
     documents_ = new QueryGrid(this);
@@ -34,6 +32,7 @@ CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& 
                             {"SUMA", QStringLiteral("Suma"), 70},
                             {"NUMEP", QStringLiteral("Titular"), 220},
                             {"INCANUME", QStringLiteral("Casier"), 140}});
+    documents_->SetNumberKind({"SUMA"}, NumberKind::Lei);
 
     lines_ = new QueryGrid(this);
     lines_->setObjectName(QStringLiteral("ContinutChitanta"));

@@ -21,7 +21,9 @@
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
+#include "ui/components/number_format.h"
 #include "ui/register/advanced_search_dialog.h"
 #include "ui/shell/main_window.h"
 
@@ -162,9 +164,7 @@ QWidget* CollectionWorkspace::BuildHeader() {
     auto* box = new QGroupBox(QStringLiteral("Contribuabil"));
     auto* form = new QFormLayout(box);
     numep_ = ValueLabel();
-    QFont bold = numep_->font();
-    bold.setBold(true);
-    numep_->setFont(bold);
+    SetTextRole(numep_, TextRole::Emphasis);
     cnp_ = ValueLabel();
     adresa_ = ValueLabel();
     obs_ = ValueLabel();
@@ -199,6 +199,9 @@ QueryGrid* CollectionWorkspace::MakeGrid(WorkTable table) {
     auto* grid = new QueryGrid;
     grid->setObjectName(QString::fromLatin1(WorkTableName(table)));
     grid->SetColumns(ColumnsOf(table));
+    grid->SetNumberKind({"CUR1", "RAM1", "MAJOR1", "RED1", "SCUT1", "DEPLATA", "ACHITAT", "REST1",
+                         "REDUC", "SUMAC", "MAJOR"},
+                        NumberKind::Lei);
     grid->SetIdField(WorkTableKey(table));
     // The name takes the spare width; the amounts keep theirs.
     QHeaderView* header = grid->horizontalHeader();
@@ -253,9 +256,7 @@ QWidget* CollectionWorkspace::BuildGrids() {
         const auto i = static_cast<std::size_t>(table);
         grids_[i] = MakeGrid(table);
         auto* caption = new QLabel(QString::fromLatin1(kGridCaptions[i]));
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
+        SetTextRole(caption, TextRole::Emphasis);
         layout->addWidget(caption);
         layout->addWidget(grids_[i], table == WorkTable::Impozite ? 2 : 1);
     }
@@ -266,10 +267,7 @@ QWidget* CollectionWorkspace::BuildGrids() {
     totalAchitatL_ = new QLabel(QStringLiteral("0"));
     totalAchitatL_->setObjectName(QStringLiteral("TotalAchitatL"));
     for (QLabel* total : {totPlata1_, totalAchitatL_}) {
-        QFont big = total->font();
-        big.setBold(true);
-        big.setPointSize(big.pointSize() + 4);
-        total->setFont(big);
+        SetTextRole(total, TextRole::Total);
         total->setMinimumWidth(100);
     }
     totals->addStretch(1);
@@ -286,9 +284,7 @@ QWidget* CollectionWorkspace::BuildButtons() {
     auto* row = new QWidget;
     auto* layout = new QGridLayout(row);
     opereaza_ = new QPushButton(QStringLiteral("&OPEREAZA"));
-    QFont bold = opereaza_->font();
-    bold.setBold(true);
-    opereaza_->setFont(bold);
+    SetTextRole(opereaza_, TextRole::Emphasis);
     history_ = new QPushButton(QStringLiteral("&Istoric chitante"));
     noDebitHistory_ = new QPushButton(QStringLiteral("Istoric chitante fara debit"));
     close_ = new QPushButton(QStringLiteral("Inchide"));
@@ -470,7 +466,7 @@ void CollectionWorkspace::ShowTaxpayer() {
     notax_->setText(Q(t.notax));
     const std::array<const std::string*, 4> flags = {&t.scclad, &t.sccc, &t.scauto, &t.scti};
     for (std::size_t i = 0; i < flags.size(); ++i) exemptions_[i]->setText(Q(*flags[i]));
-    scte_->setText(shown != nullptr ? QString::number(t.scte) : QString());
+    scte_->setText(shown != nullptr ? FormatLei(t.scte) : QString());
 }
 
 bool CollectionWorkspace::ChooseVillage(const std::string& village) {
@@ -548,12 +544,12 @@ void CollectionWorkspace::ShowGrids() {
                     grid->setCurrentIndex(model->index(current.row(), c));
         }
     }
-    totPlata1_->setText(QString::number(workspace_ ? workspace_->TotalDue() : 0));
+    totPlata1_->setText(FormatLei(workspace_ ? workspace_->TotalDue() : 0));
     UpdatePaid();
 }
 
 void CollectionWorkspace::UpdatePaid() {
-    totalAchitatL_->setText(QString::number(workspace_ ? workspace_->TotalPaid() : 0));
+    totalAchitatL_->setText(FormatLei(workspace_ ? workspace_->TotalPaid() : 0));
 }
 
 void CollectionWorkspace::TogglePaid(WorkTable table, int row) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/text.h"
+#include "ui/components/application_look.h"
 #include "ui/components/dialog_buttons.h"
 #include "ui/components/guarded.h"
 
@@ -33,9 +34,7 @@ LineEditor::LineEditor(Messages& messages, QWidget* parent)
     setModal(true);
 
     heading_ = new QLabel;
-    QFont bold = heading_->font();
-    bold.setBold(true);
-    heading_->setFont(bold);
+    SetTextRole(heading_, TextRole::Emphasis);
 
     grid_ = new QueryGrid;
     grid_->setObjectName(QStringLiteral("LiniiGrid"));

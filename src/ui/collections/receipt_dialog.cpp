@@ -13,7 +13,9 @@
 
 #include "ui/admin/classification_screen.h"
 #include "ui/collections/line_editor.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
+#include "ui/components/number_format.h"
 #include "ui/components/upper_edit.h"
 
 namespace velmora {
@@ -55,6 +57,9 @@ ReceiptDialog::ReceiptDialog(AppState& state, const CurrentUser& user, Messages&
                        {"MAJOR", QStringLiteral("Curent\nMajorari"), 0},
                        {"REDUCERE", QStringLiteral("Curent\nReduc."), 0},
                        {"TOTAL", QStringLiteral("\nTOTAL"), 0}});
+    grid_->SetNumberKind(
+        {"RESTANTA", "MAJOREST", "DEPOZIT", "CURENT", "MAJOR", "REDUCERE", "TOTAL"},
+        NumberKind::Lei);
     grid_->SetSource([this] { return Rows(); });
     grid_->setSortingEnabled(false);
 
@@ -65,9 +70,7 @@ ReceiptDialog::ReceiptDialog(AppState& state, const CurrentUser& user, Messages&
     numarC_->setMaxLength(10);
     total_ = ValueLabel();
     total_->setObjectName(QStringLiteral("Total"));
-    QFont bold = total_->font();
-    bold.setBold(true);
-    total_->setFont(bold);
+    SetTextRole(total_, TextRole::Emphasis);
     titular_ = ValueLabel();
     localitatea_ = ValueLabel();
     adresa_ = ValueLabel();
@@ -167,7 +170,7 @@ void ReceiptDialog::Prepare(PostingDraft& draft) {
     adresa_->setText(Q(t.adresa));
     rol_->setText(Q(t.rol));
     cnp_->setText(Q(t.cnp));
-    total_->setText(QString::number(draft.total));
+    total_->setText(FormatLei(draft.total));
     dinData_->setDate(ToQDate(draft.laData));
     platitorE_->setText(Q(t.numep).left(kPayerLength));
     platitorE_->setEnabled(draft.kind != DocumentKind::CompensationNote);

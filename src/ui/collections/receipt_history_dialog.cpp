@@ -9,6 +9,7 @@
 
 #include "ui/collections/receipt_correction_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/shell/progress_dialog.h"
 
@@ -62,11 +63,7 @@ class BandHeader : public QWidget {
 
 QLabel* PanelTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->setAutoFillBackground(true);
-    label->setBackgroundRole(QPalette::Mid);
+    SetTextRole(label, TextRole::Band);
     return label;
 }
 
@@ -75,12 +72,14 @@ QLabel* PanelTitle(const QString& text, QWidget* parent) {
 QWidget* BuildDocumentLinesPanel(QueryGrid* grid, QWidget* parent) {
     grid->SetColumns({{"GRUPA", QStringLiteral("Grupa"), 220},
                       {"RESTANTA", QStringLiteral("Rest."), 70},
-                      {"PENR", QStringLiteral("Penal. rest."), 80},
+                      {"PENR", QStringLiteral("Penal. rest."), 110},
                       {"DEPOZIT", QStringLiteral("Avans"), 70},
                       {"CURENT", QStringLiteral("Curent"), 70},
                       {"PENA", QStringLiteral("Penalit."), 70},
-                      {"REDUCERE", QString(), 80},
+                      {"REDUCERE", QString(), 100},
                       {"TOTAL", QString(), 70}});
+    grid->SetNumberKind({"RESTANTA", "PENR", "DEPOZIT", "CURENT", "PENA", "REDUCERE", "TOTAL"},
+                        NumberKind::Lei);
     grid->setSortingEnabled(false);
     auto* panel = new QWidget(parent);
     auto* layout = new QVBoxLayout(panel);
@@ -101,10 +100,7 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
     setModal(true);
 
     heading_ = new QLabel(this);
-    QFont big = heading_->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.15);
-    heading_->setFont(big);
+    SetTextRole(heading_, TextRole::Heading);
 
     documents_ = new QueryGrid(this);
     documents_->setObjectName(QStringLiteral("ListaChitante"));
@@ -114,6 +110,7 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
                             {"SUMA", QStringLiteral("Suma"), 70},
                             {"PLATNUME", QStringLiteral("Platitor"), 220},
                             {"INCANUME", QStringLiteral("Casier"), 160}});
+    documents_->SetNumberKind({"SUMA"}, NumberKind::Lei);
     // The list stays in the order documents were posted: the last one is
     // the one that can be cancelled.
     documents_->setSortingEnabled(false);
@@ -134,6 +131,11 @@ ReceiptHistoryDialog::ReceiptHistoryDialog(AppState& state, const CurrentUser& u
         buttons->addWidget(b);
     }
     buttons->addStretch(1);
+    close_ = new QPushButton(QStringLiteral("Inchide"), this);
+    close_->setObjectName(QStringLiteral("Inchide"));
+    close_->setAutoDefault(false);
+    buttons->addWidget(close_);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);

@@ -60,6 +60,7 @@ class ReceiptHistoryDialog : public QDialog {
     QPushButton* listeazaButton() const { return listeaza_; }
     QPushButton* modificaButton() const { return modifica_; }
     QPushButton* anuleazaButton() const { return anuleaza_; }
+    QPushButton* closeButton() const { return close_; }
     ReceiptCorrectionDialog* correctionDialog() const { return correction_; }
 
   protected:
@@ -86,6 +87,7 @@ class ReceiptHistoryDialog : public QDialog {
     QPushButton* listeaza_ = nullptr;
     QPushButton* modifica_ = nullptr;
     QPushButton* anuleaza_ = nullptr;
+    QPushButton* close_ = nullptr;
     ReceiptCorrectionDialog* correction_ = nullptr;
     ProgressDialog* progress_ = nullptr;
 };

@@ -15,10 +15,9 @@ namespace {
 
 // A stored date ("YYYY-MM-DD") is shown as the program writes dates
 // ("dd.MM.yyyy"); every other value as stored.
-QString DisplayText(const store::Value& v) {
-    const std::string text = store::ToText(v);
-    if (!std::holds_alternative<std::string>(v)) return QString::fromStdString(text);
-    return QString::fromStdString(ShownStoreDate(text));
+QString DisplayText(const store::Value& v, std::optional<NumberKind> kind) {
+    if (!std::holds_alternative<std::string>(v)) return FormatStoreNumber(v, kind);
+    return QString::fromStdString(ShownStoreDate(store::ToText(v)));
 }
 
 bool IsNumber(const store::Value& v) {
@@ -75,6 +74,10 @@ void QueryGridModel::SetEditable(std::set<std::string> fields, GridCellEditor ed
     editor_ = std::move(editor);
 }
 
+void QueryGridModel::SetNumberKind(const std::string& field, NumberKind kind) {
+    kinds_[ToUpperRo(field)] = kind;
+}
+
 store::Value QueryGridModel::Value(int row, std::string_view field) const {
     const int column = result_.column(field);
     if (row < 0 || row >= rowCount() || column < 0) return store::Null{};
@@ -116,13 +119,15 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
     const auto& v = result_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(
         shown_[static_cast<std::size_t>(index.column())].source)];
     switch (role) {
-        case Qt::DisplayRole:
-            return DisplayText(v);
+        case Qt::DisplayRole: {
+            const auto kind = kinds_.find(ToUpperRo(FieldOfColumn(index.column())));
+            return DisplayText(
+                v, kind == kinds_.end() ? std::nullopt : std::optional<NumberKind>(kind->second));
+        }
         case Qt::EditRole:
             return QString::fromStdString(store::ToText(v));
         case Qt::TextAlignmentRole:
-            return IsNumber(v) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return QVariant(AlignmentOf(v));
         default:
             return {};
     }

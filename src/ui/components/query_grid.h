@@ -9,11 +9,14 @@
 #include <QString>
 #include <QTableView>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "store/store.h"
+#include "ui/components/number_format.h"
 
 namespace velmora {
 
@@ -42,6 +45,8 @@ class QueryGridModel : public QAbstractTableModel {
               Qt::SortOrder order);
     void SetEditable(std::set<std::string> fields, GridCellEditor editor);
     void SetIdField(std::string field) { idField_ = std::move(field); }
+    // Shows the numbers of FIELD as KIND (see number_format.h).
+    void SetNumberKind(const std::string& field, NumberKind kind);
 
     const store::ResultSet& result() const { return result_; }
     // The row's value of a result column (NULL when the column is absent).
@@ -72,6 +77,7 @@ class QueryGridModel : public QAbstractTableModel {
     store::ResultSet result_;
     std::vector<Shown> shown_;
     std::set<std::string> editable_;
+    std::map<std::string, NumberKind> kinds_;  // by upper-case field name
     GridCellEditor editor_;
     std::string idField_;
 };
@@ -90,6 +96,10 @@ class QueryGrid : public QTableView {
     void SetIdField(std::string field);
     // Makes FIELDS editable in place; edits go to EDITOR.
     void SetEditable(std::set<std::string> fields, GridCellEditor editor);
+    // Shows the numbers of FIELD as KIND: whole lei, m2 with two decimals, ...
+    void SetNumberKind(std::initializer_list<const char*> fields, NumberKind kind) {
+        for (const char* field : fields) model_->SetNumberKind(field, kind);
+    }
 
     // Reads the rows again, keeping the sort order and the current row.
     void Refresh();

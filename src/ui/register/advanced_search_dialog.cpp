@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 
@@ -24,10 +25,7 @@ AdvancedSearchDialog::AdvancedSearchDialog(store::Store& store, Messages& messag
     setModal(true);
 
     heading_ = new QLabel(QString::fromLatin1(kSearchHeading));
-    QFont bold = heading_->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    heading_->setFont(bold);
+    SetTextRole(heading_, TextRole::Heading);
 
     locality_ = new QueryCombo;
     locality_->setObjectName(QStringLiteral("LocalitateCombo"));

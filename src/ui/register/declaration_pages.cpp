@@ -15,6 +15,7 @@
 
 #include "register/households.h"
 #include "register/page_fields.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/components/number_edit.h"
 #include "ui/register/page_widgets.h"
@@ -116,10 +117,7 @@ DeclarationPageWidget::DeclarationPageWidget(int number, const QString& title,
     setObjectName(QStringLiteral("Pagina%1").arg(number));
     auto* outer = new QVBoxLayout(this);
     auto* heading = new QLabel(title, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    heading->setFont(font);
+    SetTextRole(heading, TextRole::Heading);
     outer->addWidget(heading);
 
     auto* scroll = new QScrollArea(this);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/components/application_look.h"
 #include "ui/components/dialog_buttons.h"
 #include "ui/components/number_edit.h"
 
@@ -18,10 +19,7 @@ FixedTaxDialog::FixedTaxDialog(QWidget* parent) : DialogBase(parent) {
     setModal(true);
 
     heading_ = new QLabel;
-    QFont bold = heading_->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
-    heading_->setFont(bold);
+    SetTextRole(heading_, TextRole::Heading);
 
     tax_ = new QComboBox;
     tax_->setObjectName(QStringLiteral("Taxa"));

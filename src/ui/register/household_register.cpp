@@ -15,7 +15,9 @@
 #include "admin/localities.h"
 #include "core/text.h"
 #include "register/pages.h"
+#include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
+#include "ui/components/number_format.h"
 #include "ui/components/upper_edit.h"
 #include "ui/register/fixed_tax_dialog.h"
 #include "ui/register/household_editor.h"
@@ -95,10 +97,8 @@ HouseholdRegister::HouseholdRegister(AppState& state, Messages& messages, Progre
     auto* headerLayout = new QHBoxLayout(header_);
     headerLocality_ = new QLabel;
     headerName_ = new QLabel;
-    QFont bold = headerName_->font();
-    bold.setBold(true);
-    headerLocality_->setFont(bold);
-    headerName_->setFont(bold);
+    SetTextRole(headerLocality_, TextRole::Emphasis);
+    SetTextRole(headerName_, TextRole::Emphasis);
     headerLayout->addWidget(headerLocality_);
     headerLayout->addWidget(headerName_, 1);
     header_->hide();
@@ -231,9 +231,7 @@ QWidget* HouseholdRegister::BuildIdentificationPage() {
 QWidget* HouseholdRegister::BuildPageList() {
     pages_ = new QListWidget;
     for (const char* text : kPageEntries) pages_->addItem(QString::fromLatin1(text));
-    QFont bold = pages_->font();
-    bold.setBold(true);
-    pages_->item(kPageListHeading)->setFont(bold);
+    MarkHeadingItem(pages_->item(kPageListHeading));
     pages_->setFixedWidth(240);
     connect(pages_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Guarded(messages_, [&] { ChoosePageEntry(pages_->row(item)); });
@@ -398,7 +396,7 @@ void HouseholdRegister::ShowCurrent() {
     const std::array<bool, 4> flags = {h.scclad, h.sccc, h.scauto, h.scti};
     for (std::size_t i = 0; i < flags.size(); ++i)
         exemptions_[i]->setText(shown ? QString::fromLatin1(YesNo(flags[i])) : QString());
-    extravilan_->setText(shown ? QString::number(h.scte) : QString());
+    extravilan_->setText(shown ? FormatLei(h.scte) : QString());
     headerLocality_->setText(Q(h.satul));
     headerName_->setText(shown ? Q(h.numep) + QStringLiteral(", nr.ROL: ") + Q(h.rol) : QString());
 }

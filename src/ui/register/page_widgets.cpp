@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "register/assessment.h"
+#include "ui/components/application_look.h"
 #include "ui/components/number_edit.h"
 
 namespace velmora {
@@ -43,11 +45,15 @@ std::vector<std::string> Slice(const std::vector<std::string>& columns, std::siz
             columns.begin() + static_cast<std::ptrdiff_t>(first + size)};
 }
 
+// Rows of inputs stand this far apart, and blocks of columns side by side
+// this far; a pair grid of more rows than kPairRowsPerBlock is split in two.
+constexpr int kPageRowSpacing = 4;
+constexpr int kBlockSpacing = 24;
+constexpr std::size_t kPairRowsPerBlock = 10;
+
 QLabel* SectionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
+    SetTextRole(label, TextRole::Emphasis);
     return label;
 }
 
@@ -64,24 +70,40 @@ QStringList MassClasses(const QString& axles, const std::vector<int>& bounds) {
     return out;
 }
 
-// A grid with a row per class and the columns <i>A and <i>B of the page's
-// map (all A columns first, then all B columns).
-void FillPairGrid(DeclarationPageWidget& page, QGridLayout* grid, const QStringList& classes,
+// A row per class with the columns <i>A and <i>B of the page's map (all A
+// columns first, then all B columns), under TITLES. More classes than fit a
+// 768-pixel-high screen go on in a second block to the right.
+QLayout* PairGrid(DeclarationPageWidget& page, const QStringList& classes,
                   const QStringList& titles, const std::vector<std::string>& columns,
                   const std::function<void(QGridLayout*, int, const QString&,
                                            const std::vector<std::string>&)>& addRow) {
-    grid->addWidget(new QLabel(QString(), &page), 0, 0);
-    int column = 1;
-    for (const QString& title : titles) {
-        auto* label = new QLabel(title, &page);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        grid->addWidget(label, 0, column++);
-    }
     const std::size_t n = static_cast<std::size_t>(classes.size());
-    for (std::size_t i = 0; i < n; ++i)
-        addRow(grid, static_cast<int>(i) + 1, classes[static_cast<qsizetype>(i)],
+    const std::size_t perBlock = n > kPairRowsPerBlock ? (n + 1) / 2 : n;
+    auto* blocks = new QHBoxLayout;
+    QGridLayout* grid = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % perBlock == 0) {
+            grid = new QGridLayout;
+            grid->setVerticalSpacing(kPageRowSpacing);
+            grid->addWidget(new QLabel(QString(), &page), 0, 0);
+            int column = 1;
+            for (const QString& title : titles) {
+                auto* label = new QLabel(title, &page);
+                label->setAlignment(Qt::AlignCenter);
+                label->setWordWrap(true);
+                grid->addWidget(label, 0, column++);
+            }
+            auto* block = new QVBoxLayout;
+            block->addLayout(grid);
+            block->addStretch(1);
+            blocks->addLayout(block);
+            if (i > 0) blocks->insertSpacing(blocks->count() - 1, kBlockSpacing);
+        }
+        addRow(grid, static_cast<int>(i % perBlock) + 1, classes[static_cast<qsizetype>(i)],
                {columns[i], columns[n + i]});
+    }
+    blocks->addStretch(1);
+    return blocks;
 }
 
 }  // namespace
@@ -325,16 +347,40 @@ Page5Widget::Page5Widget(const PageServices& services, QWidget* parent)
                                         {"peste 3 tone - pana la 5 tone", "REM3"},
                                         {"peste 5 tone", "REM4"}};
 
-    auto* grid = new QGridLayout;
+    // Four blocks side by side, so the page fits a 768-pixel-high screen:
+    // the cars in two halves, the other vehicles and trailers, the tractors
+    // and buses.
+    auto* blocks = new QHBoxLayout;
+    QGridLayout* grid = nullptr;
     int row = 0;
-    const auto section = [&](const QString& text) {
-        grid->addWidget(SectionLabel(text, this), row++, 0, 1, 3);
+    const auto block = [&] {
+        grid = new QGridLayout;
+        grid->setVerticalSpacing(kPageRowSpacing);
+        auto* column = new QVBoxLayout;
+        column->addLayout(grid);
+        column->addStretch(1);
+        blocks->addLayout(column);
+        row = 0;
     };
+    const auto section = [&](const QString& text) {
+        QLabel* label = SectionLabel(text, this);
+        label->setWordWrap(true);
+        grid->addWidget(label, row++, 0, 1, 3);
+    };
+    const std::size_t half = cars.size() / 2;
+    block();
     section(QStringLiteral("Autoturisme si motociclete"));
     AddTitles(grid, row++, {"Bucati"});
-    for (const Line& line : cars) AddNumberRow(grid, row++, line.caption, {line.column}, kCount);
+    for (std::size_t i = 0; i < half; ++i)
+        AddNumberRow(grid, row++, cars[i].caption, {cars[i].column}, kCount);
+    block();
+    section(QString());
+    AddTitles(grid, row++, {"Bucati"});
+    for (std::size_t i = half; i < cars.size(); ++i)
+        AddNumberRow(grid, row++, cars[i].caption, {cars[i].column}, kCount);
+    block();
     section(QStringLiteral(
-        "Alte autovehicule cu masa totala maxima autorizata de pana la 12 tone inclusiv\n"
+        "Alte autovehicule cu masa totala maxima autorizata de pana la 12 tone inclusiv "
         "si autoturisme de teren din productie interna"));
     AddNumberRow(grid, row++, QStringLiteral("Capacitate cilindrica totala (cmc)"), {"ALTE"},
                  kCubicCm);
@@ -342,6 +388,7 @@ Page5Widget::Page5Widget(const PageServices& services, QWidget* parent)
     AddTitles(grid, row++, {"Bucati"});
     for (const Line& line : trailers)
         AddNumberRow(grid, row++, line.caption, {line.column}, kCount);
+    block();
     section(QStringLiteral("Tractoare inmatriculate"));
     AddTitles(grid, row++, {"Capacitate (cmc)", "Bucati"});
     for (int i = 1; i <= 4; ++i) {
@@ -358,8 +405,8 @@ Page5Widget::Page5Widget(const PageServices& services, QWidget* parent)
         grid->addWidget(AddNumber("ATB" + n, kCubicCm), row, 1);
         grid->addWidget(AddNumber("ATBNR" + n, kCount), row++, 2);
     }
-    grid->setColumnStretch(3, 1);
-    body()->addLayout(grid);
+    blocks->addStretch(1);
+    body()->addLayout(blocks);
     body()->addStretch(1);
 }
 
@@ -407,15 +454,12 @@ Page8Widget::Page8Widget(const PageServices& services, QWidget* parent)
     QStringList classes = MassClasses(QStringLiteral("2 axe"), {12, 13, 14, 15});
     classes << MassClasses(QStringLiteral("3 axe"), {15, 17, 19, 21, 23, 25});
     classes << MassClasses(QStringLiteral("4 axe"), {23, 25, 27, 29, 31});
-    auto* grid = new QGridLayout;
-    FillPairGrid(*this, grid, classes, {"Cu suspensie pneumatica", "Fara suspensie pneumatica"},
-                 PageColumns(8),
-                 [this](QGridLayout* g, int row, const QString& caption,
-                        const std::vector<std::string>& columns) {
-                     AddNumberRow(g, row, caption, columns, kCount);
-                 });
-    grid->setColumnStretch(3, 1);
-    body()->addLayout(grid);
+    body()->addLayout(PairGrid(
+        *this, classes, {"Cu suspensie pneumatica", "Fara suspensie pneumatica"}, PageColumns(8),
+        [this](QGridLayout* g, int row, const QString& caption,
+               const std::vector<std::string>& columns) {
+            AddNumberRow(g, row, caption, columns, kCount);
+        }));
     body()->addStretch(1);
 }
 
@@ -427,16 +471,14 @@ Page9Widget::Page9Widget(const PageServices& services, QWidget* parent)
     classes << MassClasses(QStringLiteral("2+3 axe"), {36, 38});
     classes << MassClasses(QStringLiteral("3+2 axe"), {36, 38, 40});
     classes << MassClasses(QStringLiteral("3+3 axe"), {36, 38, 40});
-    auto* grid = new QGridLayout;
-    FillPairGrid(*this, grid, classes,
+    body()->addLayout(
+        PairGrid(*this, classes,
                  {"Axa motoare cu suspensie pneumatica", "Axa motoare fara suspensie pneumatica"},
                  PageColumns(9),
                  [this](QGridLayout* g, int row, const QString& caption,
                         const std::vector<std::string>& columns) {
                      AddNumberRow(g, row, caption, columns, kCount);
-                 });
-    grid->setColumnStretch(3, 1);
-    body()->addLayout(grid);
+                 }));
     body()->addStretch(1);
 }
 

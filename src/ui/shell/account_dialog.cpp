@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/application_look.h"
 #include "ui/components/dialog_buttons.h"
 #include "ui/components/upper_edit.h"
 #include "ui/shell/balloon.h"
@@ -37,10 +38,7 @@ AccountDialog::AccountDialog(QWidget* parent) : DialogBase(parent) {
 
     userName_ = new QLabel(this);
     userName_->setObjectName(QStringLiteral("userName"));
-    QFont heading = userName_->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.2);
-    userName_->setFont(heading);
+    SetTextRole(userName_, TextRole::Heading);
 
     password_ = MakeInput(this, "parolaNoua", true);
     again_ = MakeInput(this, "verificaParola", true);

@@ -42,11 +42,14 @@ QPointer<Balloon> Balloon::current_;
 
 Balloon::Balloon(QWidget* control, const QString& text)
     : QWidget(control != nullptr ? control->window() : nullptr,
-              Qt::ToolTip | Qt::FramelessWindowHint),
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
       text_(text) {
     setObjectName(QStringLiteral("complaintBalloon"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Clicks go through to the screen below; the window is cut to the
+    // balloon's shape instead of drawn translucent, which leaves a dark band
+    // where no compositor blends it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     wrapped_ = text_;
     wrapped_.replace(QChar('\r'), QChar('\n'));
@@ -59,6 +62,7 @@ Balloon::Balloon(QWidget* control, const QString& text)
         kPadding + titleMetrics.height() + kTitleGap + textBounds.height() + kPadding;
     setFixedSize(kBalloonWidth, bodyHeight + kArrowHeight);
     PlaceAt(control);
+    setMask(QRegion(Shape().toFillPolygon().toPolygon()));
 
     lifetime_.setSingleShot(true);
     lifetime_.setInterval(kBalloonLifetimeMs);
@@ -110,9 +114,7 @@ bool Balloon::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void Balloon::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+QPainterPath Balloon::Shape() const {
     const QRectF body = QRectF(BodyRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal arrowX = std::clamp(tip_.x() - x(), kArrowInset / 2, width() - kArrowInset / 2);
 
@@ -129,8 +131,13 @@ void Balloon::paintEvent(QPaintEvent*) {
         arrow.lineTo(arrowX + kArrowHalfWidth, body.bottom() - 1);
     }
     arrow.closeSubpath();
-    shape = shape.united(arrow);
+    return shape.united(arrow);
+}
 
+void Balloon::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = Shape();
     painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
     painter.setBrush(QColor(0xff, 0xff, 0xe6));
     painter.drawPath(shape);

@@ -1,8 +1,11 @@
 // The field complaint balloon: a small popup titled "Problema !" that points
 // at the refused field and goes away on the next key or click, or by itself
-// after a few seconds. Only one balloon is shown at a time.
+// after a few seconds. Only one balloon is shown at a time. Like a hint it
+// never takes input: a click on it reaches the screen below, and its window
+// is cut to its shape, so nothing of it stays on the screen.
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -44,6 +47,8 @@ class Balloon : public QWidget {
   private:
     void PlaceAt(QWidget* control);
     QRect BodyRect() const;
+    // The outline of the body and its arrow, in the balloon's coordinates.
+    QPainterPath Shape() const;
 
     QString text_;
     QString wrapped_;

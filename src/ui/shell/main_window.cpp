@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,35 +36,9 @@ namespace {
 constexpr int kTextLength = 32;
 constexpr int kDateRefreshMs = 60000;
 
-constexpr const char* kLook =
-    "QMainWindow#MainWindow, QWidget#centralArea { background-color: #eef2f7; }"
-    "QFrame#header { background-color: #1d4f8a; }"
-    "QFrame#header QLabel { color: white; }"
-    "QFrame#loginCard { background-color: white; border: 1px solid #b7c4d6;"
-    "  border-radius: 8px; }"
-    "QFrame#loginCard QLabel { color: #1f2d3d; }"
-    "QLabel#userLine { color: #1f2d3d; }"
-    "QStatusBar { background-color: #dde4ee; border-top: 1px solid #b7c4d6; }"
-    "QLabel.keyHint { color: #1d4f8a; font-weight: bold; }"
-    "QToolButton.menuButton { background-color: white; color: #1d4f8a;"
-    "  border: 1px solid #8fa8c8; border-radius: 6px; padding: 6px 16px; }"
-    "QToolButton.menuButton:hover { background-color: #e3ecf7; border-color: #1d4f8a; }"
-    "QToolButton.menuButton:pressed { background-color: #cddcf0; }"
-    "QToolButton.menuButton:focus { border: 2px solid #1d4f8a; }"
-    "QToolButton.menuButton:disabled { color: #9aa5b1; background-color: #f3f5f8;"
-    "  border-color: #d3d9e1; }"
-    "QPushButton#start { background-color: #1d4f8a; color: white; border: none;"
-    "  border-radius: 5px; font-weight: bold; padding: 8px; }"
-    "QPushButton#start:hover { background-color: #26609f; }"
-    "QPushButton#start:focus { border: 2px solid #f0b429; }";
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name, qreal scale, bool bold) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    font.setBold(bold);
-    label->setFont(font);
     return label;
 }
 
@@ -72,9 +47,6 @@ UpperEdit* MakeInput(QWidget* parent, const char* name) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMinimumWidth(280);
     edit->setMinimumHeight(30);
-    QFont font = edit->font();
-    font.setPointSizeF(font.pointSizeF() * 1.15);
-    edit->setFont(font);
     return edit;
 }
 
@@ -109,7 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
       }) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QString::fromLatin1(kVersionString));
-    setStyleSheet(QString::fromLatin1(kLook));
 
     central_ = new QWidget(this);
     central_->setObjectName(QStringLiteral("centralArea"));
@@ -120,18 +91,22 @@ MainWindow::MainWindow(QWidget* parent)
 
     BuildMenus();
     centralLayout_->addWidget(BuildHeader());
-    centralLayout_->addStretch(2);
-    centralLayout_->addWidget(BuildLoginPanel(), 0, Qt::AlignHCenter);
-    centralLayout_->addWidget(BuildMenuPanel(), 0, Qt::AlignHCenter);
-    centralLayout_->addStretch(3);
+    content_ = new QStackedWidget(central_);
+    content_->setObjectName(QStringLiteral("content"));
+    panels_ = new QWidget(content_);
+    panels_->setObjectName(QStringLiteral("panels"));
+    auto* panelsLayout = new QVBoxLayout(panels_);
+    panelsLayout->addStretch(2);
+    panelsLayout->addWidget(BuildLoginPanel(), 0, Qt::AlignHCenter);
+    panelsLayout->addWidget(BuildMenuPanel(), 0, Qt::AlignHCenter);
+    panelsLayout->addStretch(3);
+    content_->addWidget(panels_);
+    centralLayout_->addWidget(content_, 1);
 
-    auto* status = new QLabel(QString::fromLatin1(kStatusLine), this);
-    status->setObjectName(QStringLiteral("statusLine"));
-    status->setContentsMargins(10, 3, 10, 3);
-    QFont statusFont = status->font();
-    statusFont.setPointSizeF(statusFont.pointSizeF() * 1.1);
-    status->setFont(statusFont);
-    statusBar()->addWidget(status);
+    status_ = new QLabel(QString::fromLatin1(kStatusLine), this);
+    status_->setObjectName(QStringLiteral("statusLine"));
+    status_->setContentsMargins(10, 3, 10, 3);
+    statusBar()->addWidget(status_, 1);
     statusBar()->setSizeGripEnabled(false);
 
     account_ = new AccountDialog(this);
@@ -146,17 +121,22 @@ MainWindow::MainWindow(QWidget* parent)
     resize(1024, 700);
 }
 
-MainWindow::~MainWindow() = default;
+// The hosted screens may outlive the window's own parts while it is torn down.
+MainWindow::~MainWindow() {
+    for (const auto& [screen, line] : screenStatus_) {
+        screen->removeEventFilter(this);
+        disconnect(screen, nullptr, this, nullptr);
+    }
+}
 
 // --- building ---------------------------------------------------------------
 
 QWidget* MainWindow::BuildHeader() {
     auto* header = new QFrame(central_);
     header->setObjectName(QStringLiteral("header"));
-    auto* name =
-        MakeLabel(header, QString::fromLatin1(kApplicationTitle), "productName", 2.2, true);
-    auto* line = MakeLabel(header, QString::fromLatin1(kSplashLine), "productLine", 1.15, false);
-    date_ = MakeLabel(header, QString(), "date", 1.8, true);
+    auto* name = MakeLabel(header, QString::fromLatin1(kApplicationTitle), "productName");
+    auto* line = MakeLabel(header, QString::fromLatin1(kSplashLine), "productLine");
+    date_ = MakeLabel(header, QString(), "date");
     date_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* titles = new QVBoxLayout;
@@ -173,27 +153,22 @@ QWidget* MainWindow::BuildHeader() {
 }
 
 QWidget* MainWindow::BuildLoginPanel() {
-    loginPanel_ = new QFrame(central_);
+    loginPanel_ = new QFrame(panels_);
     loginPanel_->setObjectName(QStringLiteral("loginCard"));
-    auto* title = MakeLabel(loginPanel_, QStringLiteral("Autentificare"), "loginTitle", 1.5, true);
+    auto* title = MakeLabel(loginPanel_, QStringLiteral("Autentificare"), "loginTitle");
     userName_ = MakeInput(loginPanel_, "userName");
     password_ = MakeInput(loginPanel_, "password");
     password_->setEchoMode(QLineEdit::Password);
     start_ = new QPushButton(QStringLiteral("START"), loginPanel_);
     start_->setObjectName(QStringLiteral("start"));
     start_->setMinimumHeight(42);
-    QFont startFont = start_->font();
-    startFont.setPointSizeF(startFont.pointSizeF() * 1.2);
-    start_->setFont(startFont);
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(14);
     form->setVerticalSpacing(12);
-    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Utilizator"), "userNameLabel", 1.15, false),
-                 userName_);
-    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Parola"), "passwordLabel", 1.15, false),
-                 password_);
+    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Utilizator"), "userNameLabel"), userName_);
+    form->addRow(MakeLabel(loginPanel_, QStringLiteral("Parola"), "passwordLabel"), password_);
 
     auto* layout = new QVBoxLayout(loginPanel_);
     layout->setContentsMargins(36, 28, 36, 30);
@@ -218,18 +193,14 @@ QToolButton* MainWindow::AddButton(MainButton which, QAction* action) {
     button->setFocusPolicy(Qt::StrongFocus);
     button->setMinimumSize(330, 64);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QFont font = button->font();
-    font.setPointSizeF(font.pointSizeF() * 1.35);
-    font.setBold(true);
-    button->setFont(font);
     buttons_[which] = button;
     return button;
 }
 
 QWidget* MainWindow::BuildMenuPanel() {
-    menuPanel_ = new QWidget(central_);
+    menuPanel_ = new QWidget(panels_);
     menuPanel_->setObjectName(QStringLiteral("menuPanel"));
-    userLine_ = MakeLabel(menuPanel_, QString(), "userLine", 1.15, false);
+    userLine_ = MakeLabel(menuPanel_, QString(), "userLine");
 
     struct Plain {
         MainButton which;
@@ -356,12 +327,7 @@ void MainWindow::BuildMenus() {
     AddEntry(documents_, MenuEntry::CentralizatorCompensari, "Centralizator compensari");
     AddEntry(documents_, MenuEntry::ChitanteAnulate, "Chitante anulate");
 
-    for (QMenu* menu : findChildren<QMenu*>()) {
-        menu->setToolTipsVisible(true);
-        QFont font = menu->font();
-        font.setPointSizeF(font.pointSizeF() * 1.15);
-        menu->setFont(font);
-    }
+    for (QMenu* menu : findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 // Esc and F12 close the window (and end the program); F1 and F2 work while
@@ -370,8 +336,10 @@ void MainWindow::InstallKeys() {
     for (const auto key : {Qt::Key_Escape, Qt::Key_F12}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+        windowKeys_.push_back(shortcut);
     }
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    windowKeys_.push_back(f1);
     connect(f1, &QShortcut::activated, this, [this] {
         Guarded(messages(), [&] {
             QAction* incasari = entryAction(MenuEntry::Incasari);
@@ -379,6 +347,7 @@ void MainWindow::InstallKeys() {
         });
     });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    windowKeys_.push_back(f2);
     connect(f2, &QShortcut::activated, this, [this] {
         Guarded(messages(), [&] {
             if (menuPanel_->isVisible()) buttonActions_[MainButton::ListeSiFormulare]->trigger();
@@ -405,6 +374,51 @@ void MainWindow::SetEntryAction(MenuEntry entry, std::function<void()> action) {
     if (target.builtIn) return;
     target.run = std::move(action);
     UpdateEntries();
+}
+
+void MainWindow::HostScreen(QWidget* screen, const QString& statusLine) {
+    screen->setParent(content_, Qt::Widget);
+    // A hosted dialog keeps the place the content area gives it.
+    screen->setAttribute(Qt::WA_Moved);
+    content_->addWidget(screen);
+    screenStatus_[screen] = statusLine;
+    screen->installEventFilter(this);
+    connect(screen, &QObject::destroyed, this, [this, screen] {
+        screenStatus_.erase(screen);
+        if (screenInFront() == nullptr) ShowPanels();
+    });
+}
+
+QWidget* MainWindow::screenInFront() const {
+    QWidget* current = content_->currentWidget();
+    return current == panels_ ? nullptr : current;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const auto hosted = screenStatus_.find(static_cast<QWidget*>(watched));
+    if (hosted != screenStatus_.end()) {
+        if (event->type() == QEvent::Show && content_->currentWidget() != hosted->first)
+            ShowScreen(hosted->first);
+        else if (event->type() == QEvent::Hide && content_->currentWidget() == hosted->first)
+            ShowPanels();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ShowScreen(QWidget* screen) {
+    content_->setCurrentWidget(screen);
+    status_->setText(screenStatus_[screen]);
+    for (QShortcut* key : windowKeys_) key->setEnabled(false);
+    if (QWidget* first = screen->focusWidget(); first == nullptr) screen->setFocus();
+}
+
+void MainWindow::ShowPanels() {
+    content_->setCurrentWidget(panels_);
+    status_->setText(QString::fromLatin1(kStatusLine));
+    for (QShortcut* key : windowKeys_) key->setEnabled(true);
+    QWidget* focus = menuPanel_->isVisible() ? buttons_[MainButton::Incasari] : nullptr;
+    if (focus != nullptr && !focus->isEnabled()) focus = buttons_[MainButton::Gospodarii];
+    if (focus != nullptr && focus->isEnabled()) focus->setFocus();
 }
 
 QToolButton* MainWindow::button(MainButton which) const {

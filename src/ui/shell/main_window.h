@@ -3,6 +3,11 @@
 // once a user is logged in, the menu panel whose buttons and pop-up menus
 // open the working screens. Closing it ends the program.
 //
+// The working screens open inside the window, below its heading, in place of
+// the panels (HostScreen): a hosted screen fills the space below the heading,
+// the status line says what its keys do, and the menu comes back when the
+// screen closes. The window's own keys work only while the menu is shown.
+//
 // Menu entries whose screen is provided later are disabled with a hint until
 // a screen is attached with SetEntryAction (the one way every screen is
 // attached, "Administrare" included); entries reserved to the
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "core/file_opener.h"
 #include "ui/components/desktop_opener.h"
@@ -24,6 +30,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QShortcut;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -92,6 +100,8 @@ enum class MenuEntry {
 inline constexpr const char* kFutureHint = "Disponibil intr-o versiune viitoare.";
 inline constexpr const char* kAdminOnlyHint = "Numai pentru ADMIN.";
 inline constexpr const char* kStatusLine = "ESC - Iesire din program";
+// The status line of a working screen that Esc closes.
+inline constexpr const char* kScreenStatusLine = "ESC - Inchide ecranul si revine la meniu";
 
 // The model file an entry of "Modele listare - Retusare" opens, or nullptr.
 const char* ModelFileOf(MenuEntry entry);
@@ -103,9 +113,18 @@ class MainWindow : public QMainWindow {
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The area the panels are placed in (a vertical layout).
+    // The area the heading and the content are placed in (a vertical layout).
     QWidget* centralArea() const { return central_; }
     QVBoxLayout* centralLayout() const { return centralLayout_; }
+    // The area below the heading: the panels, or the working screen in front.
+    QStackedWidget* contentArea() const { return content_; }
+
+    // Makes SCREEN (a dialog or any widget) a part of the window: whenever it
+    // is shown it takes the place of the panels below the heading, with
+    // STATUSLINE in the status line; when it hides the menu comes back.
+    void HostScreen(QWidget* screen, const QString& statusLine);
+    // The hosted screen in front, or nullptr while the panels are shown.
+    QWidget* screenInFront() const;
 
     // The loaded program state (data directory, store); until it is set
     // "START" does nothing.
@@ -138,6 +157,7 @@ class MainWindow : public QMainWindow {
     QMenu* documentsMenu() const { return documents_; }
     AccountDialog* accountDialog() const { return account_; }
     QLabel* dateLabel() const { return date_; }
+    QLabel* statusLine() const { return status_; }
 
   signals:
     // The window is closing and the program is about to end.
@@ -146,6 +166,7 @@ class MainWindow : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Entry {
@@ -172,6 +193,8 @@ class MainWindow : public QMainWindow {
     void RunEntry(MenuEntry entry);
     void PopupMenu(QMenu* menu, QWidget* under);
 
+    void ShowScreen(QWidget* screen);
+    void ShowPanels();
     void ShowLoginPanel();
     void ShowMenuPanel();
     void UpdateEntries();
@@ -188,6 +211,11 @@ class MainWindow : public QMainWindow {
 
     QWidget* central_ = nullptr;
     QVBoxLayout* centralLayout_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QWidget* panels_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::map<QWidget*, QString> screenStatus_;
+    std::vector<QShortcut*> windowKeys_;
     QLabel* date_ = nullptr;
     QLabel* userLine_ = nullptr;
     QWidget* loginPanel_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,16 +19,17 @@ constexpr QChar kBoldOff(2);
 constexpr int kBodyMargin = 18;
 constexpr int kButtonRowHeight = 34;
 
-QString HeaderColour(MessageKind kind) {
+// The kind the application style sheet colours the header by.
+QString HeaderKind(MessageKind kind) {
     switch (kind) {
         case MessageKind::Atentie:
-            return QStringLiteral("#a35f00");
+            return QStringLiteral("atentie");
         case MessageKind::Informatie:
-            return QStringLiteral("#1d5ba4");
+            return QStringLiteral("informatie");
         case MessageKind::Confirmare:
-            return QStringLiteral("#2d7a34");
+            return QStringLiteral("confirmare");
         default:
-            return QStringLiteral("#b0251c");
+            return QStringLiteral("eroare");
     }
 }
 
@@ -108,10 +110,6 @@ MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent) {
     heading_->setAlignment(Qt::AlignCenter);
     heading_->setWordWrap(true);
     heading_->setTextFormat(Qt::PlainText);
-    QFont headingFont = heading_->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.25);
-    heading_->setFont(headingFont);
     auto* headerLayout = new QVBoxLayout(header_);
     headerLayout->setContentsMargins(kBodyMargin, 10, kBodyMargin, 10);
     headerLayout->addWidget(heading_);
@@ -170,9 +168,9 @@ Answer MessageDialog::Show(const std::string& title, const std::string& text, un
 void MessageDialog::Prepare(const QString& title, const QString& text, unsigned buttons,
                             MessageKind kind) {
     setWindowTitle(MessageCaption(kind));
-    header_->setStyleSheet(QStringLiteral("QWidget#messageHeader { background-color: %1; }"
-                                          "QLabel { color: white; }")
-                               .arg(HeaderColour(kind)));
+    header_->setProperty("kind", HeaderKind(kind));
+    header_->style()->unpolish(header_);
+    header_->style()->polish(header_);
     heading_->setText(title);
     heading_->setVisible(!title.isEmpty());
     body_->setText(MessageBodyHtml(text));

@@ -17,14 +17,10 @@ namespace {
 // loading takes the event loop.
 constexpr int kLoadingDelayMs = 100;
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name, qreal scale, bool bold) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    font.setBold(bold);
-    label->setFont(font);
     return label;
 }
 
@@ -37,20 +33,15 @@ SplashWindow::SplashWindow(QWidget* parent)
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "QWidget#SplashWindow { background-color: #f4f6f9; border: 1px solid #1d4f8a; }"
-        "QLabel#productName { color: #1d4f8a; }"
-        "QLabel#productLine { color: #333333; }"
-        "QLabel#status { color: #444444; }"));
 
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("band"));
     band->setFixedHeight(8);
-    band->setStyleSheet(QStringLiteral("background-color: #1d4f8a;"));
+    band->setAttribute(Qt::WA_StyledBackground);
 
-    auto* name = MakeLabel(this, QString::fromLatin1(kApplicationTitle), "productName", 2.4, true);
-    auto* line = MakeLabel(this, QString::fromLatin1(kSplashLine), "productLine", 1.15, false);
-    status_ = MakeLabel(this, QString(), "status", 1.0, false);
+    auto* name = MakeLabel(this, QString::fromLatin1(kApplicationTitle), "productName");
+    auto* line = MakeLabel(this, QString::fromLatin1(kSplashLine), "productLine");
+    status_ = MakeLabel(this, QString(), "status");
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setRange(0, 100);

@@ -111,6 +111,14 @@ TEST_F(ReceiptHistoryScreenTest, ListsTheTaxpayersDocumentsAndTheLinesOfTheChose
     EXPECT_EQ(Column(s.linesGrid(), 7), (std::vector<QString>{"50", "12"}));
 }
 
+TEST_F(ReceiptHistoryScreenTest, ClosesFromItsOwnButton) {
+    ReceiptHistoryDialog& s = Open(Role::Casier);
+    ASSERT_NE(s.closeButton(), nullptr);
+    EXPECT_EQ(s.closeButton()->text(), "Inchide");
+    QTest::mouseClick(s.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(s.isVisible());
+}
+
 TEST_F(ReceiptHistoryScreenTest, RefusalsShowAtTheirButtonAndChangeNothing) {
     ReceiptHistoryDialog& s = Open(Role::Casier, false);
     s.AnuleazaClick();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_editor.h"
+#include "ui/shell/main_window.h"
 
 namespace velmora {
 namespace {
@@ -449,6 +452,52 @@ TEST_F(HouseholdsScreenTest, NewHouseholdThenPagesSavedOnLeavingAndFoundAfterReo
     EXPECT_EQ(arrears.guarding, Quantity::Whole(30));
     EXPECT_EQ(arrears.taxes[1].credit, Quantity::Whole(15));
     EXPECT_EQ(ReadLocalityFile(dir.path()).back(), "DEAL NOU");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Inside the main window at 1366x768, every input of every declaration page
+// lies inside the visible area of the page host, with the unsaved-changes bar
+// shown, and no page needs a horizontal scroll bar.
+TEST_F(HouseholdsScreenTest, EveryDeclarationPageShowsAllItsInputsAt1366x768) {
+    Seed("LUNCA", "4", "ANDREI ANA");
+    MainWindow window;
+    window.HostScreen(screen.get(), QString::fromLatin1(kScreenStatusLine));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setGeometry(0, 0, 1366, 768);  // after the first show spans the screen
+    auto* pages = new DeclarationPagesView(PageServices{*state.store, state.options, messages});
+    screen->SetPageHost({pages, [pages](int n, std::int64_t id) { return pages->ShowPage(n, id); },
+                         [pages] { return pages->ConfirmClose(); }});
+    Open();
+    ASSERT_EQ(window.screenInFront(), screen.get());
+
+    for (int n = 1; n <= kDeclarationPages; ++n) {
+        screen->ChoosePageEntry(n + 1);
+        ASSERT_EQ(pages->activePage(), n);
+        DeclarationPageWidget* page = pages->page(n);
+        page->changesPanel()->show();
+        QApplication::processEvents();
+        const auto* scroll = page->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QWidget* viewport = scroll->viewport();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "page " << n;
+        for (const std::string& column : PageColumns(n)) {
+            const QWidget* input = page->Input(column);
+            if (input == nullptr || !input->isVisibleTo(page)) continue;
+            const QRect shown(input->mapTo(viewport, QPoint(0, 0)), input->size());
+            EXPECT_TRUE(viewport->rect().contains(shown))
+                << "page " << n << " " << column << " at " << shown.x() << "," << shown.y() << " "
+                << shown.width() << "x" << shown.height() << " in " << viewport->width() << "x"
+                << viewport->height();
+        }
+        page->changesPanel()->hide();
+    }
+    screen->setParent(nullptr);  // the fixture owns the screen
 }
 
 }  // namespace

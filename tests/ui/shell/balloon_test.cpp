@@ -62,6 +62,25 @@ TEST_F(BalloonTest, NextKeyOrClickClosesIt) {
     EXPECT_EQ(Balloon::current(), nullptr);
 }
 
+// The balloon stands over the field below the refused one; a click there
+// reaches that field, and the balloon's window covers only its own shape.
+TEST_F(BalloonTest, TakesNoClickAndCoversOnlyItsShape) {
+    Complain(name, "Completati numele!");
+    Balloon* balloon = Balloon::current();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_FALSE(balloon->testAttribute(Qt::WA_TranslucentBackground));
+    const QPoint over = balloon->mapToGlobal(balloon->rect().center());
+    EXPECT_NE(QApplication::widgetAt(over), balloon);
+
+    ASSERT_TRUE(balloon->pointsUp());
+    const QRegion shape = balloon->mask();
+    EXPECT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));  // beside the arrow, above the body
+    EXPECT_FALSE(shape.contains(QPoint(balloon->width() - 1, 0)));
+    EXPECT_TRUE(shape.contains(balloon->rect().center()));
+}
+
 TEST_F(BalloonTest, ClosesByItselfAfterAWhile) {
     Complain(name, "Completati numele!");
     ASSERT_NE(Balloon::current(), nullptr);
