@@ -308,7 +308,7 @@ TEST_F(StoreTest, InnerFailureCaughtInsideAUnitKeepsTheUnitsEarlierWrites) {
 
 TEST_F(StoreTest, AFailedUnitKeepsWhatItReloadedFromAnotherProcess) {
     Store mine(dir.path());
-    mine.createTable(Plati());
+    mine.createTable(PlatiTable());
     mine.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 10)");
     Store theirs(dir.path());
     theirs.exec("UPDATE Plati SET SUMA = 11");
@@ -322,7 +322,7 @@ TEST_F(StoreTest, AFailedUnitKeepsWhatItReloadedFromAnotherProcess) {
 
 TEST_F(StoreTest, ABatchUndoesOnlyTheUnitThatFailedAndKeepsTheOthers) {
     Store store(dir.path());
-    store.createTable(Plati());
+    store.createTable(PlatiTable());
     EXPECT_THROW(store.batch([&] {
         for (std::int64_t id = 1; id <= 4; ++id) {
             try {
