@@ -27,6 +27,7 @@ using testing_support::RunPython;
 using testing_support::ScopedEnv;
 using testing_support::ScratchDir;
 using testing_support::SilentStartupView;
+using testing_support::WriteFileBytes;
 
 class StartupTest : public ::testing::Test {
   protected:
@@ -108,6 +109,17 @@ TEST_F(StartupTest, ExistingTablesAreKeptAndOnlyMissingOnesCreated) {
     EXPECT_EQ(PeekNextId(dir.path(), "SERVER", "IDGOS"), 58);
     EXPECT_EQ(TakeNextId(dir.path(), "SERVER", "IDGOS"), 58);
     EXPECT_EQ(PeekNextId(dir.path(), "SERVER", "IDGOS"), 59);
+}
+
+TEST_F(StartupTest, ALostTemplateIsWrittenAgainWhileAnEditedOneIsKept) {
+    Prepared();
+    store_.reset();
+    std::filesystem::remove(dir.path() / "RegCasa.xls");
+    WriteFileBytes(dir.path() / "ListPlat.xls", "edited by the office");
+    Prepared();
+    EXPECT_EQ(ReadFileBytes(dir.path() / "ListPlat.xls"), "edited by the office");
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "RegCasa.xls"));
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "RegCasa.xls"), 512u);
 }
 
 TEST_F(StartupTest, CountersNeverGoBackAndCountMovedIdentifiers) {

@@ -15,6 +15,7 @@
 #include "core/counters.h"
 #include "core/files.h"
 #include "core/registry.h"
+#include "lists/spreadsheet_templates.h"
 #include "store/catalogue.h"
 
 namespace velmora {
@@ -84,29 +85,22 @@ void CreateClassificationCodes(store::Store& store) {
     }
 }
 
-void WriteSpreadsheetModel(const fs::path& dataDir, const char* name) {
-    std::string file = std::string(name) + ".xls";
-    std::error_code ec;
-    if (fs::exists(FindFileNoCase(dataDir, file), ec)) return;
-    // Written only when the program carries the model.
-    WriteResourceToFile(name, "XLS", dataDir / file);
-}
-
 void CreateMissingTables(store::Store& store) {
     const fs::path& dataDir = store.dataDir();
     for (const auto& file : store::CreationOrder()) {
         const auto& def = store::CatalogueTable(file);
-        if (store.tableExists(def.sqlName())) continue;
-        if (def.sqlName() == "Ini")
-            CreateConstantsTable(store);
-        else if (def.sqlName() == "CodCL")
-            CreateClassificationCodes(store);
-        else
-            store.createTable(def);
-        if (def.sqlName() == "CodCL") {
-            WriteSpreadsheetModel(dataDir, "ListPlat");
-            WriteSpreadsheetModel(dataDir, "RegCasa");
+        if (!store.tableExists(def.sqlName())) {
+            if (def.sqlName() == "Ini")
+                CreateConstantsTable(store);
+            else if (def.sqlName() == "CodCL")
+                CreateClassificationCodes(store);
+            else
+                store.createTable(def);
         }
+        // The templates come after the codes whether or not the codes were
+        // created now: a template the office lost is written again. One that
+        // cannot be written is tried again at the next start.
+        if (def.sqlName() == "CodCL") InstallSpreadsheetTemplates(dataDir);
     }
 }
 
