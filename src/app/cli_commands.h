@@ -20,5 +20,9 @@ int ReceiptCommand(const std::vector<std::string>& args);
 int CancelCommand(const std::vector<std::string>& args);
 // paza-psi DIR OUT
 int PazaPsiCommand(const std::vector<std::string>& args);
+// bordereau DIR TYPE NR DATE OUT
+int BordereauCommand(const std::vector<std::string>& args);
+// bordereaux DIR FROM TO OUT
+int BordereauxCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "lists/template_export.h"
 #include "register/assessment.h"
+#include "store/working_table.h"
 
 namespace velmora {
 
@@ -16,26 +17,6 @@ namespace fs = std::filesystem;
 using store::FieldDef;
 
 constexpr const char* kWorkingTable = "Psi";
-
-// Drops the working table however the operation ends.
-class WorkingTable {
-  public:
-    WorkingTable(store::Store& store, const std::vector<FieldDef>& fields) : store_(store) {
-        store_.createWorkingTable(kWorkingTable, fields);
-    }
-    ~WorkingTable() {
-        try {
-            store_.dropWorkingTable(kWorkingTable);
-        } catch (...) {
-            // The TEMP table goes with the connection in any case.
-        }
-    }
-    WorkingTable(const WorkingTable&) = delete;
-    WorkingTable& operator=(const WorkingTable&) = delete;
-
-  private:
-    store::Store& store_;
-};
 
 // Removes a file however the operation ends.
 class FileRemoval {
@@ -68,9 +49,11 @@ constexpr Insert kInserts[] = {
 };
 
 store::ResultSet RegisterRows(store::Store& store, Progress* progress) {
-    WorkingTable table(store, {FieldDef::Char("SATUL", 32), FieldDef::Char("ROL", 9),
-                               FieldDef::Decimal("PSIC", 6, 0), FieldDef::Decimal("PSIR", 6, 0),
-                               FieldDef::Decimal("PAZAC", 6, 0), FieldDef::Decimal("PAZAR", 6, 0)});
+    store::ScopedWorkingTable table(
+        store, kWorkingTable,
+        {FieldDef::Char("SATUL", 32), FieldDef::Char("ROL", 9), FieldDef::Decimal("PSIC", 6, 0),
+         FieldDef::Decimal("PSIR", 6, 0), FieldDef::Decimal("PAZAC", 6, 0),
+         FieldDef::Decimal("PAZAR", 6, 0)});
     const std::string yearStart =
         FormatStoreDate(std::chrono::year{kFiscalYear} / std::chrono::January / 1);
     for (const Insert& insert : kInserts) {
