@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
     libsqlite3-dev zlib1g-dev libssl-dev libgsf-1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-dbf python3-dbfread python3-xlrd libreoffice-calc-nogui
+    python3 python3-dbf python3-dbfread python3-xlrd libreoffice-calc-nogui libreoffice-writer-nogui
     xvfb xauth poppler-utils fonts-dejavu-core
 )
 missing=()
