@@ -128,7 +128,7 @@ TEST(TaxpayerChoice, FindsTheTaxpayerByLocalityAndShownText) {
     ASSERT_FALSE(found.refusal);
     ASSERT_TRUE(found.choice);
     EXPECT_EQ(found.choice->taxpayer,
-              (ChosenTaxpayer{5, "1700101123456", "NR. 3", "DEAL", "POPESCU ION", "12"}));
+              (SelectedTaxpayer{5, "1700101123456", "NR. 3", "DEAL", "POPESCU ION", "12"}));
     EXPECT_EQ(found.choice->classification,
               (ClassificationParts{"Impozit pe cladiri", "21.02.01.02"}));
 

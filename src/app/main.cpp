@@ -16,6 +16,10 @@
 #include "ui/collections/cancelled_receipts_screen.h"
 #include "ui/collections/collection_workspace.h"
 #include "ui/components/application_look.h"
+#include "ui/components/guarded.h"
+#include "ui/documents/bordereau_actions.h"
+#include "ui/documents/bordereau_choice_dialog.h"
+#include "ui/documents/confirmations_screen.h"
 #include "ui/lists/list_actions.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
@@ -181,6 +185,47 @@ int main(int argc, char* argv[]) {
                                   QString::fromLatin1(velmora::kScreenStatusLine));
         }
         cancelledScreen->ShowCancelled();
+    });
+    // "Confirmare de primire debite": the register of confirmations.
+    std::unique_ptr<velmora::ConfirmationsScreen> confirmationsScreen;
+    mainWindow.SetEntryAction(velmora::MenuEntry::ConfirmareDebite, [&] {
+        if (!state.store) return;
+        if (!confirmationsScreen) {
+            confirmationsScreen =
+                std::make_unique<velmora::ConfirmationsScreen>(*state.store, messages, &mainWindow);
+            mainWindow.HostScreen(confirmationsScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
+        confirmationsScreen->ShowConfirmations();
+    });
+    // "Borderouri Debite": the detailed bordereau of a chosen document and the
+    // summary of a period.
+    std::unique_ptr<velmora::BordereauChoiceDialog> bordereauChoice;
+    std::unique_ptr<velmora::PeriodDialog> bordereauPeriod;
+    const auto bordereauContext = [&] {
+        return velmora::BordereauContext{*state.store, state.paths,
+                                         state.constants.Text("PrimariaLab"),
+                                         mainWindow.fileOpener(), messages};
+    };
+    mainWindow.SetEntryAction(velmora::MenuEntry::BorderouDetaliat, [&] {
+        if (!state.store) return;
+        if (!bordereauChoice)
+            bordereauChoice = std::make_unique<velmora::BordereauChoiceDialog>(
+                *state.store, messages, &mainWindow);
+        const std::optional<velmora::BordereauKey> key = bordereauChoice->Choose();
+        if (!key) return;
+        velmora::Guarded(messages,
+                         [&] { velmora::ShowDetailedBordereau(bordereauContext(), *key); });
+    });
+    mainWindow.SetEntryAction(velmora::MenuEntry::CentralizatorBorderouri, [&] {
+        if (!state.store) return;
+        if (!bordereauPeriod)
+            bordereauPeriod = std::make_unique<velmora::PeriodDialog>(&mainWindow);
+        const auto period = bordereauPeriod->Choose();
+        if (!period) return;
+        velmora::Guarded(messages, [&] {
+            velmora::ShowBordereauxSummary(bordereauContext(), period->from, period->to, progress);
+        });
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {
         QWidget* front = QApplication::activeModalWidget();

@@ -27,6 +27,7 @@ namespace velmora {
 
 inline constexpr const char* kConfirmationsTitle = "Lista Confirmarilor de primire a debitelor";
 inline constexpr const char* kDeleteConfirmationTitle = "Stergere Confirmare";
+inline constexpr const char* kPrintConfirmationTitle = "Listare Confirmare de primire a debitelor";
 inline constexpr const char* kConfirmationNumberField = "Numar";
 
 // The search of the screen: ROL equal to the text, NUMEP starting with it;

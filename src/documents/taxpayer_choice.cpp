@@ -21,14 +21,14 @@ std::optional<Refusal> CheckPanel(const ConfirmationInput& c) {
     return std::nullopt;
 }
 
-std::optional<ChosenTaxpayer> FindTaxpayer(store::Store& store, const std::string& satul,
+std::optional<SelectedTaxpayer> FindTaxpayer(store::Store& store, const std::string& satul,
                                            const std::string& shown) {
-    std::optional<ChosenTaxpayer> found;
+    std::optional<SelectedTaxpayer> found;
     store.forEach(std::string("SELECT IDGOS, CNP, ADRESA, SATUL, NUMEP, ROL FROM Gospodar "
                               "WHERE SATUL = ? AND ") +
                       kShownSql + " = ? ORDER BY IDGOS LIMIT 1",
                   {satul, shown}, [&](const store::Row& row) {
-                      found = ChosenTaxpayer{row.integer(0), row.text(1), row.text(2),
+                      found = SelectedTaxpayer{row.integer(0), row.text(1), row.text(2),
                                              row.text(3),    row.text(4), row.text(5)};
                   });
     return found;
@@ -90,7 +90,7 @@ ChoiceOutcome ConfirmChoice(store::Store& store, const ChoiceInput& input) {
     Choice choice;
     if (input.confirmation)
         choice.classification = SplitClassification(input.confirmation->classification);
-    std::optional<ChosenTaxpayer> taxpayer = FindTaxpayer(store, input.satul, input.titular);
+    std::optional<SelectedTaxpayer> taxpayer = FindTaxpayer(store, input.satul, input.titular);
     if (!taxpayer) {
         outcome.refusal = Refusal{kChoiceTaxpayerField, "Nu exista Titularul in satul ales!"};
         return outcome;

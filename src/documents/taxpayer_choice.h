@@ -31,14 +31,14 @@ inline constexpr const char* kNaturalPersonMarker = "  >> PF >>  ";
 inline constexpr const char* kLegalPersonMarker = "  >> PJ >>  ";
 
 // The chosen taxpayer, kept for the caller.
-struct ChosenTaxpayer {
+struct SelectedTaxpayer {
     std::int64_t idgos = 0;
     std::string cnp;
     std::string adresa;
     std::string satul;
     std::string numep;
     std::string rol;
-    bool operator==(const ChosenTaxpayer&) const = default;
+    bool operator==(const SelectedTaxpayer&) const = default;
 };
 
 // What the confirmation panel gathers.
@@ -72,7 +72,7 @@ struct ChoiceInput {
 
 // A confirmed choice.
 struct Choice {
-    ChosenTaxpayer taxpayer;
+    SelectedTaxpayer taxpayer;
     std::optional<ConfirmationInput> confirmation;
     ClassificationParts classification;  // empty without the panel
 };

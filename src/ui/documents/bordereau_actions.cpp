@@ -1,0 +1,39 @@
+#include "ui/documents/bordereau_actions.h"
+
+namespace velmora {
+
+namespace {
+
+std::optional<std::filesystem::path> OutputName(const BordereauContext& context) {
+    std::filesystem::path out = BordereauOutputName(context.paths);
+    if (out.empty()) {
+        context.messages.Show("Borderou", kNoFreeBordereauName, kButtonsOk, MessageKind::Atentie);
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ShowDetailedBordereau(const BordereauContext& context,
+                                                           const BordereauKey& key) {
+    const std::optional<std::filesystem::path> out = OutputName(context);
+    if (!out) return std::nullopt;
+    const std::filesystem::path saved =
+        WriteDetailedBordereau(context.store, context.townHall, key, *out);
+    context.opener.Open(saved);
+    return saved;
+}
+
+std::optional<std::filesystem::path> ShowBordereauxSummary(const BordereauContext& context,
+                                                           CalendarDate from, CalendarDate to,
+                                                           Progress& progress) {
+    const std::optional<std::filesystem::path> out = OutputName(context);
+    if (!out) return std::nullopt;
+    const std::filesystem::path saved =
+        WriteBordereauxSummary(context.store, context.townHall, from, to, *out, progress);
+    context.opener.Open(saved);
+    return saved;
+}
+
+}  // namespace velmora

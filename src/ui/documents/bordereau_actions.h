@@ -1,0 +1,42 @@
+// The actions of the menu "Borderouri Debite": the detailed bordereau of the
+// chosen document and the summary of a period, written to the first free
+// "Borderou<N>.XLS" of the temporary folder and shown. Failures go to the
+// caller's guard.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/file_opener.h"
+#include "core/interaction.h"
+#include "core/paths.h"
+#include "documents/bordereaux.h"
+#include "store/store.h"
+
+namespace velmora {
+
+inline constexpr const char* kNoFreeBordereauName =
+    "Nu exista un nume liber pentru borderou in directorul temporar: fisierele Borderou<N>.XLS "
+    "sunt deschise sau protejate.\rInchideti-le si incercati din nou.";
+
+// What the bordereau actions need.
+struct BordereauContext {
+    store::Store& store;
+    const ProcessPaths& paths;
+    std::string townHall;
+    FileOpener& opener;
+    Messages& messages;
+};
+
+// The detailed bordereau of KEY written and shown; the file, or nothing
+// (with the message shown) when no output name is free.
+std::optional<std::filesystem::path> ShowDetailedBordereau(const BordereauContext& context,
+                                                           const BordereauKey& key);
+
+// The summary of FROM..TO written and shown, the same way.
+std::optional<std::filesystem::path> ShowBordereauxSummary(const BordereauContext& context,
+                                                           CalendarDate from, CalendarDate to,
+                                                           Progress& progress);
+
+}  // namespace velmora
