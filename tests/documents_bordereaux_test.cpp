@@ -5,12 +5,12 @@
 #include "documents/bordereaux.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/cli_run.h"
 #include "support/documents_data.h"
 
 namespace velmora {
@@ -21,6 +21,7 @@ using namespace std::chrono;
 using store::Null;
 using store::Value;
 using testing_support::DocumentsDataDir;
+using testing_support::RunCli;
 
 // Three taxpayers; document 5 of 10.02.2011 adds debts by lines and debits,
 // reduces one; document 8 of 01.03.2011 is two negative debits; a line
@@ -67,6 +68,13 @@ print('totals ok' if ok else 'totals wrong')
         return r.output;
     }
 
+    // A sheet's name in a folder of its own (the reader's script goes beside it).
+    fs::path SheetPath() {
+        const fs::path out = d.dir.path() / "out" / "sheet.xls";
+        fs::create_directories(out.parent_path());
+        return out;
+    }
+
     DocumentsDataDir d;
 };
 
@@ -96,8 +104,7 @@ TEST(BordereauList, OnlyLinesWithoutNumberMeanNoBordereau) {
 }
 
 TEST_F(Bordereaux, DetailedDebitSheetHasGroupsAsColumnsAndTotalsEqualToTheSums) {
-    const fs::path out = d.dir.path() / "out" / "sheet.xls";
-    fs::create_directories(out.parent_path());
+    const fs::path out = SheetPath();
     const fs::path saved = WriteDetailedBordereau(d.store(), "Comunei Valea Mare",
                                                   {"BD", 5, 2011y / February / 10}, out);
     EXPECT_EQ(saved, out);
@@ -117,8 +124,7 @@ TEST_F(Bordereaux, DetailedDebitSheetHasGroupsAsColumnsAndTotalsEqualToTheSums) 
 }
 
 TEST_F(Bordereaux, DetailedReductionSheetShowsPositiveAmounts) {
-    const fs::path out = d.dir.path() / "out" / "sheet.xls";
-    fs::create_directories(out.parent_path());
+    const fs::path out = SheetPath();
     const fs::path saved =
         WriteDetailedBordereau(d.store(), "X", {"BS", 8, 2011y / March / 1}, out);
     EXPECT_EQ(ReadBack(saved),
@@ -136,8 +142,7 @@ TEST_F(Bordereaux, DetailedReductionSheetShowsPositiveAmounts) {
 }
 
 TEST_F(Bordereaux, SummaryHasOneRowPerBordereauOfThePeriod) {
-    const fs::path out = d.dir.path() / "out" / "sheet.xls";
-    fs::create_directories(out.parent_path());
+    const fs::path out = SheetPath();
     SilentProgress progress;
     const fs::path saved = WriteBordereauxSummary(d.store(), "X", 2011y / January / 1,
                                                   2011y / February / 28, out, progress);
@@ -153,15 +158,6 @@ TEST_F(Bordereaux, SummaryHasOneRowPerBordereauOfThePeriod) {
               "2|5 / 10.02.2011|70|50|125|30|275\n"
               "|TOTAL|70|65|125|30|290\n"
               "totals ok\n");
-}
-
-int RunCli(const std::string& args, std::string& out) {
-    FILE* pipe = ::popen((std::string(VELMORA_CLI_PATH) + " " + args + " 2>&1").c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(Bordereaux, CommandLineWritesBothSheetsAndPrintsTheirPaths) {

@@ -4,7 +4,6 @@
 #include "lists/paza_psi_register.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +12,7 @@
 #include "core/file_opener.h"
 #include "core/startup.h"
 #include "store/store.h"
+#include "support/cli_run.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "xls/workbook.h"
@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using store::Null;
 using store::Value;
+using testing_support::RunCli;
 using testing_support::ScratchDir;
 
 struct Line {
@@ -134,15 +135,6 @@ TEST(PazaPsiRegister, ShownRegisterIsTheFilledTemplateAndLeavesNoTemporaryFile) 
     EXPECT_EQ(book.Text(9, 2), "TOTAL");
     EXPECT_EQ(book.Formula(9, 5), "SUM(F6:F9)");
     EXPECT_EQ(book.Number(9, 5), 50);  // PSI current: 20 + 30
-}
-
-int RunCli(const std::string& args, std::string& out) {
-    FILE* pipe = ::popen((std::string(VELMORA_CLI_PATH) + " " + args + " 2>&1").c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(PazaPsiRegister, CommandLineWritesTheRegisterAndPrintsItsPath) {
