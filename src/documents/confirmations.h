@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "admin/constants.h"
 #include "core/interaction.h"
 #include "core/refusal.h"
+#include "documents/merge_fields.h"
 #include "documents/taxpayer_choice.h"
 #include "store/store.h"
 
@@ -57,9 +57,6 @@ std::int64_t AddConfirmation(store::Store& store, const Choice& choice);
 // the row was deleted.
 bool DeleteConfirmation(store::Store& store, Messages& messages,
                         std::optional<std::int64_t> idconf);
-
-// A document's placeholders and their values, in the order they are added.
-using MergeFields = std::vector<std::pair<std::string, std::string>>;
 
 // The placeholders of the confirmation IDCONF with the town hall's
 // particulars from CONSTANTS; nothing when the row does not exist.

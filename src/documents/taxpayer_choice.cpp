@@ -21,15 +21,15 @@ std::optional<Refusal> CheckPanel(const ConfirmationInput& c) {
     return std::nullopt;
 }
 
-std::optional<SelectedTaxpayer> FindTaxpayer(store::Store& store, const std::string& satul,
-                                           const std::string& shown) {
+// The first taxpayer (by IDGOS) of Gospodar.dbf that WHERE selects.
+std::optional<SelectedTaxpayer> FirstTaxpayer(store::Store& store, const std::string& where,
+                                              const store::Params& params) {
     std::optional<SelectedTaxpayer> found;
-    store.forEach(std::string("SELECT IDGOS, CNP, ADRESA, SATUL, NUMEP, ROL FROM Gospodar "
-                              "WHERE SATUL = ? AND ") +
-                      kShownSql + " = ? ORDER BY IDGOS LIMIT 1",
-                  {satul, shown}, [&](const store::Row& row) {
+    store.forEach("SELECT IDGOS, CNP, ADRESA, SATUL, NUMEP, ROL FROM Gospodar WHERE " + where +
+                      " ORDER BY IDGOS LIMIT 1",
+                  params, [&](const store::Row& row) {
                       found = SelectedTaxpayer{row.integer(0), row.text(1), row.text(2),
-                                             row.text(3),    row.text(4), row.text(5)};
+                                               row.text(3),    row.text(4), row.text(5)};
                   });
     return found;
 }
@@ -83,6 +83,10 @@ std::optional<Refusal> CheckChoice(const ChoiceInput& input) {
     return std::nullopt;
 }
 
+std::optional<SelectedTaxpayer> TaxpayerById(store::Store& store, std::int64_t idgos) {
+    return FirstTaxpayer(store, "IDGOS = ?", {idgos});
+}
+
 ChoiceOutcome ConfirmChoice(store::Store& store, const ChoiceInput& input) {
     ChoiceOutcome outcome;
     outcome.refusal = CheckChoice(input);
@@ -90,7 +94,8 @@ ChoiceOutcome ConfirmChoice(store::Store& store, const ChoiceInput& input) {
     Choice choice;
     if (input.confirmation)
         choice.classification = SplitClassification(input.confirmation->classification);
-    std::optional<SelectedTaxpayer> taxpayer = FindTaxpayer(store, input.satul, input.titular);
+    std::optional<SelectedTaxpayer> taxpayer = FirstTaxpayer(
+        store, std::string("SATUL = ? AND ") + kShownSql + " = ?", {input.satul, input.titular});
     if (!taxpayer) {
         outcome.refusal = Refusal{kChoiceTaxpayerField, "Nu exista Titularul in satul ales!"};
         return outcome;

@@ -100,6 +100,9 @@ std::vector<std::string> ClassificationEntries(store::Store& store);
 // without a marker is a group without a code.
 ClassificationParts SplitClassification(std::string_view entry);
 
+// The taxpayer IDGOS as the choice keeps it; nothing when absent.
+std::optional<SelectedTaxpayer> TaxpayerById(store::Store& store, std::int64_t idgos);
+
 // The checks of "Am ales" in their order; the first that fails.
 std::optional<Refusal> CheckChoice(const ChoiceInput& input);
 
