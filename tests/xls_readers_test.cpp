@@ -12,6 +12,7 @@
 
 #include "core/files.h"
 #include "lists/template_export.h"
+#include "support/office_convert.h"
 #include "support/store_fixture.h"
 #include "xls/template_builder.h"
 #include "xls/workbook.h"
@@ -86,18 +87,6 @@ std::string CsvFiles(const fs::path& dir) {
     std::string all;
     for (const fs::path& f : files) all += f.filename().string() + ":\n" + ReadFileBytes(f);
     return all;
-}
-
-// LibreOffice headless with its own profile under WORK: converts FILES into
-// OUT_DIR with FILTER ("csv", "xls:MS Excel 97").
-void Convert(const fs::path& work, const std::string& filter, const std::vector<fs::path>& files,
-             const fs::path& outDir) {
-    std::string cmd = "timeout 240 soffice -env:UserInstallation=file://" +
-                      (work / "lo-profile").string() + " --headless --convert-to '" + filter +
-                      "' --outdir '" + outDir.string() + "'";
-    for (const fs::path& f : files) cmd += " '" + f.string() + "'";
-    cmd += " >'" + (work / "soffice.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(work / "soffice.log");
 }
 
 TEST(XlsReaders, XlrdReadsTheFilledTemplates) {
@@ -190,8 +179,8 @@ TEST(XlsReaders, LibreOfficeCalculatesOurFilesAndItsOwnSavedTemplateStillFills) 
         ASSERT_TRUE(WriteResourceToFile(name, "XLS", models / (std::string(name) + ".xls")));
 
     // The office edits its models: LibreOffice saves them again.
-    Convert(dir.path(), "xls:MS Excel 97", {models / "RegCasa.xls", models / "PazaPSI.xls"},
-            resaved);
+    testing_support::ConvertWithOffice(dir.path(), "xls:MS Excel 97",
+                                       {models / "RegCasa.xls", models / "PazaPSI.xls"}, resaved);
     const xls::Workbook lo = xls::Workbook::Open(resaved / "PazaPSI.xls");
     EXPECT_EQ(lo.Text(6, 7), "#DBF");
 
@@ -218,7 +207,7 @@ TEST(XlsReaders, LibreOfficeCalculatesOurFilesAndItsOwnSavedTemplateStillFills) 
     std::vector<fs::path> files;
     for (const char* f : {"paza3", "paza0", "casa", "lopaza4", "locasa", "lista"})
         files.push_back(ours / (std::string(f) + ".xls"));
-    Convert(dir.path(), "csv", files, csv);
+    testing_support::ConvertWithOffice(dir.path(), "csv", files, csv);
     const std::string rows3 =
         "1,Sat 1,10,100,7,1,2\n"
         "2,Sat 2,20,200,7,2,4\n"
