@@ -24,5 +24,9 @@ int PazaPsiCommand(const std::vector<std::string>& args);
 int BordereauCommand(const std::vector<std::string>& args);
 // bordereaux DIR FROM TO OUT
 int BordereauxCommand(const std::vector<std::string>& args);
+// certificate DIR KIND IDGOS
+int CertificateCommand(const std::vector<std::string>& args);
+// confirmation DIR IDCONF
+int ConfirmationCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

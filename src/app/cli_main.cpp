@@ -33,7 +33,10 @@ constexpr const char* kUsage =
     "  velmora-cli cancel DIR IDCHIT UTILIZATOR       anuleaza un document\n"
     "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n"
     "  velmora-cli bordereau DIR BD|BS NR DATA FISIER.xls  borderoul detaliat in FISIER.xls\n"
-    "  velmora-cli bordereaux DIR DELA PANALA FISIER.xls   centralizatorul borderourilor\n";
+    "  velmora-cli bordereaux DIR DELA PANALA FISIER.xls   centralizatorul borderourilor\n"
+    "  velmora-cli certificate DIR fiscal|garnishment|garnishment-letter IDGOS\n"
+    "                                                 certificatul fiscal sau adresa de poprire\n"
+    "  velmora-cli confirmation DIR IDCONF            confirmarea de primire a debitelor\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
             if (args[0] == "paza-psi") return velmora::cli::PazaPsiCommand(rest);
             if (args[0] == "bordereau") return velmora::cli::BordereauCommand(rest);
             if (args[0] == "bordereaux") return velmora::cli::BordereauxCommand(rest);
+            if (args[0] == "certificate") return velmora::cli::CertificateCommand(rest);
+            if (args[0] == "confirmation") return velmora::cli::ConfirmationCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -1,17 +1,20 @@
 #include "documents/certificates.h"
 
+#include "core/files.h"
+#include "documents/document_models.h"
+
 namespace velmora {
 
 CertificateModel ModelOf(CertificateKind kind) {
     switch (kind) {
         case CertificateKind::Fiscal:
-            return {"Certificat Fiscal", "CFisc.rtf"};
+            return {"Certificat Fiscal", kFiscalCertificateModel};
         case CertificateKind::Garnishment:
-            return {"Adresa infiintare poprire", "AIP.rtf"};
+            return {"Adresa infiintare poprire", kGarnishmentModel};
         case CertificateKind::GarnishmentLetter:
-            return {"Aferent adresa infiintare poprire", "Aferent.rtf"};
+            return {"Aferent adresa infiintare poprire", kGarnishmentCompanionModel};
     }
-    return {"Certificat Fiscal", "CFisc.rtf"};
+    return {"Certificat Fiscal", kFiscalCertificateModel};
 }
 
 std::string Salutation(std::string_view cnp) {
@@ -31,6 +34,19 @@ MergeFields CertificateFields(const Constants& constants, const SelectedTaxpayer
         {"[ADRESA]", taxpayer.adresa},
         {"[CNP]", taxpayer.cnp},
     };
+}
+
+ProducedDocument ProduceCertificate(CertificateKind kind, const ProcessPaths& paths,
+                                    const Constants& constants, const SelectedTaxpayer& taxpayer,
+                                    FileOpener& opener) {
+    const std::filesystem::path model = FindFileNoCase(paths.dataDir, ModelOf(kind).modelFile);
+    if (!std::filesystem::exists(model))
+        return {Notice{"Fisier lipsa",
+                       "Modelul " + model.string() + " nu exista!\rActualizati programul!",
+                       MessageKind::Atentie},
+                std::nullopt};
+    return {std::nullopt, MergeSingleDocument(model, paths.programDir / kCertificatePrefix,
+                                              CertificateFields(constants, taxpayer), opener)};
 }
 
 }  // namespace velmora

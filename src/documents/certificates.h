@@ -8,7 +8,10 @@
 #include <string_view>
 
 #include "admin/constants.h"
+#include "core/file_opener.h"
+#include "core/paths.h"
 #include "documents/merge_fields.h"
+#include "documents/single_document.h"
 #include "documents/taxpayer_choice.h"
 
 namespace velmora {
@@ -24,6 +27,13 @@ CertificateModel ModelOf(CertificateKind kind);
 
 // The output prefix the three documents share.
 inline constexpr const char* kCertificatePrefix = "Cert";
+
+// The certificate of KIND for TAXPAYER merged into the first free
+// programDir / "Cert<N>.rtf" and shown through OPENER; the notice "Modelul
+// ... nu exista!" (title "Fisier lipsa") when the model is missing.
+ProducedDocument ProduceCertificate(CertificateKind kind, const ProcessPaths& paths,
+                                    const Constants& constants, const SelectedTaxpayer& taxpayer,
+                                    FileOpener& opener);
 
 // "[DL]": "doamna" when CNP is not empty and starts with neither "1" nor
 // "5"; "domnul" otherwise.

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "core/counters.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "core/words.h"
+#include "documents/document_models.h"
 
 namespace velmora {
 
@@ -140,6 +142,21 @@ std::optional<MergeFields> ConfirmationFields(store::Store& store, const Constan
         {"[NATCL]", text("NATCL")},
         {"[SATUL]", text("SATUL")},
     };
+}
+
+ProducedDocument ProduceConfirmation(store::Store& store, const ProcessPaths& paths,
+                                     const Constants& constants, std::int64_t idconf,
+                                     FileOpener& opener) {
+    const std::filesystem::path model = FindFileNoCase(paths.dataDir, kDebtConfirmationModel);
+    if (!std::filesystem::exists(model))
+        return {Notice{kPrintConfirmationTitle,
+                       "Fisierul \\DATA\\ConfirmareD.rtf nu exista!\rActualizati programul!",
+                       MessageKind::Atentie},
+                std::nullopt};
+    const std::optional<MergeFields> fields = ConfirmationFields(store, constants, idconf);
+    if (!fields) return {};
+    return {std::nullopt,
+            MergeSingleDocument(model, paths.programDir / "Confirm", *fields, opener)};
 }
 
 }  // namespace velmora

@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "admin/constants.h"
+#include "core/file_opener.h"
 #include "core/interaction.h"
+#include "core/paths.h"
 #include "core/refusal.h"
 #include "documents/merge_fields.h"
+#include "documents/single_document.h"
 #include "documents/taxpayer_choice.h"
 #include "store/store.h"
 
@@ -62,5 +65,13 @@ bool DeleteConfirmation(store::Store& store, Messages& messages,
 // particulars from CONSTANTS; nothing when the row does not exist.
 std::optional<MergeFields> ConfirmationFields(store::Store& store, const Constants& constants,
                                               std::int64_t idconf);
+
+// "&Listeaza Confirmare": the confirmation IDCONF merged with the model
+// "ConfirmareD.rtf" of the data folder into the first free
+// programDir / "Confirm<N>.rtf" and shown through OPENER; the notice
+// "Fisierul \DATA\ConfirmareD.rtf nu exista!" when the model is missing.
+ProducedDocument ProduceConfirmation(store::Store& store, const ProcessPaths& paths,
+                                     const Constants& constants, std::int64_t idconf,
+                                     FileOpener& opener);
 
 }  // namespace velmora
