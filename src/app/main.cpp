@@ -20,6 +20,8 @@
 #include "ui/documents/bordereau_actions.h"
 #include "ui/documents/bordereau_choice_dialog.h"
 #include "ui/documents/confirmations_screen.h"
+#include "ui/documents/document_actions.h"
+#include "ui/documents/taxpayer_choice_dialog.h"
 #include "ui/lists/list_actions.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
@@ -186,6 +188,11 @@ int main(int argc, char* argv[]) {
         }
         cancelledScreen->ShowCancelled();
     });
+    // The documents merged from the data folder's models.
+    const auto documentContext = [&] {
+        return velmora::DocumentContext{*state.store, state.paths, state.constants,
+                                        mainWindow.fileOpener(), messages};
+    };
     // "Confirmare de primire debite": the register of confirmations.
     std::unique_ptr<velmora::ConfirmationsScreen> confirmationsScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::ConfirmareDebite, [&] {
@@ -195,9 +202,29 @@ int main(int argc, char* argv[]) {
                 std::make_unique<velmora::ConfirmationsScreen>(*state.store, messages, &mainWindow);
             mainWindow.HostScreen(confirmationsScreen.get(),
                                   QString::fromLatin1(velmora::kScreenStatusLine));
+            confirmationsScreen->SetPrintFunction([&](std::int64_t idconf) {
+                velmora::RunConfirmationDocument(documentContext(), idconf);
+            });
         }
         confirmationsScreen->ShowConfirmations();
     });
+    // "Certificat Fiscal" and "Infiintare Poprire": one taxpayer's document.
+    std::unique_ptr<velmora::TaxpayerChoiceDialog> certificateChoice;
+    for (const auto& [entry, kind] :
+         {std::pair{velmora::MenuEntry::CertificatFiscal, velmora::CertificateKind::Fiscal},
+          std::pair{velmora::MenuEntry::AdresaPoprire, velmora::CertificateKind::Garnishment},
+          std::pair{velmora::MenuEntry::AferentPoprire,
+                    velmora::CertificateKind::GarnishmentLetter}}) {
+        mainWindow.SetEntryAction(entry, [&, kind = kind] {
+            if (!state.store) return;
+            if (!certificateChoice)
+                certificateChoice = std::make_unique<velmora::TaxpayerChoiceDialog>(
+                    *state.store, messages, &mainWindow);
+            velmora::Guarded(messages, [&] {
+                velmora::RunCertificate(documentContext(), *certificateChoice, kind);
+            });
+        });
+    }
     // "Borderouri Debite": the detailed bordereau of a chosen document and the
     // summary of a period.
     std::unique_ptr<velmora::BordereauChoiceDialog> bordereauChoice;

@@ -82,8 +82,10 @@ TaxpayerChoiceDialog::TaxpayerChoiceDialog(store::Store& store, Messages& messag
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(changeNumber_, &QPushButton::clicked, this,
             [this] { Guarded(messages_, [&] { ChangeNumber(); }); });
-    SetInputs({satul_, titular_, dataConf_, bordNr_, bordData_, codcl_, numeDest_, locDest_,
-               adrDest_, adrNr_, adrData_, suma_},
+    // Enter on the locality goes on to the panel, or presses "Am ales" when
+    // the panel is hidden; the taxpayer is picked from its list.
+    SetInputs({satul_, dataConf_, bordNr_, bordData_, codcl_, numeDest_, locDest_, adrDest_, adrNr_,
+               adrData_, suma_},
               choose_);
 }
 

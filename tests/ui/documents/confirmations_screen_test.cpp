@@ -19,6 +19,7 @@
 #include "ui/documents/bordereau_actions.h"
 #include "ui/documents/bordereau_choice_dialog.h"
 #include "ui/documents/confirmations_screen.h"
+#include "ui/documents/document_actions.h"
 #include "ui/documents/taxpayer_choice_dialog.h"
 #include "ui/shell/balloon.h"
 
@@ -191,6 +192,53 @@ TEST_F(ConfirmationsScreenTest, NumberDialogStoresOnlyANumberAboveZero) {
     dialog.numberEdit()->setText("100");
     EXPECT_TRUE(dialog.SaveClick());
     EXPECT_EQ(PeekConfirmationNumber(d.store()), 100);
+}
+
+TEST_F(ConfirmationsScreenTest, ListsTheCurrentConfirmationThroughItsModel) {
+    screen.OpenList();
+    std::vector<std::int64_t> printed;
+    screen.SetPrintFunction([&](std::int64_t id) { printed.push_back(id); });
+    screen.PrintClick();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Nu aveti ce sterge!"});
+
+    const std::int64_t id =
+        AddConfirmation(d.store(), Stored("DEAL", 5, "12", "POPESCU ION", 2011y / March / 1));
+    screen.OpenList();
+    QTest::mouseClick(screen.printButton(), Qt::LeftButton);
+    EXPECT_EQ(printed, std::vector<std::int64_t>{id});
+
+    RecordingOpener opener;
+    const DocumentContext context{d.store(), d.state.paths, d.state.constants, opener, messages};
+    const auto document = RunConfirmationDocument(context, id);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(*document, d.state.paths.programDir / "Confirm0.rtf");
+    EXPECT_EQ(opener.opened, std::vector<fs::path>{*document});
+}
+
+TEST_F(ConfirmationsScreenTest, CertificateEntryChoosesWithoutThePanelThenMerges) {
+    RecordingOpener opener;
+    const DocumentContext context{d.store(), d.state.paths, d.state.constants, opener, messages};
+    TaxpayerChoiceDialog& dialog = *screen.choiceDialog();
+    std::optional<fs::path> document;
+    WithChoiceDialog(
+        [&] { document = RunCertificate(context, dialog, CertificateKind::Garnishment); },
+        [&](TaxpayerChoiceDialog& shown) {
+            EXPECT_EQ(shown.windowTitle(), "Adresa infiintare poprire");
+            EXPECT_FALSE(shown.panel()->isVisible());
+            shown.taxpayerCombo()->SelectEntry("POPESCU ION rol.12");
+            // Enter on the locality presses "Am ales".
+            QTest::keyClick(shown.localityCombo(), Qt::Key_Return);
+        });
+    ASSERT_TRUE(document);
+    EXPECT_EQ(*document, d.state.paths.programDir / "Cert0.rtf");
+    EXPECT_EQ(opener.opened, std::vector<fs::path>{*document});
+
+    fs::remove(d.state.paths.dataDir / "CFisc.rtf");
+    WithChoiceDialog([&] { document = RunCertificate(context, dialog, CertificateKind::Fiscal); },
+                     [&](TaxpayerChoiceDialog& shown) { shown.ChooseClick(); });
+    EXPECT_FALSE(document);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Fisier lipsa");
 }
 
 TEST(BordereauChoice, ChoosesTheCurrentBordereauAndShowsItsSheet) {
