@@ -229,11 +229,6 @@ int main(int argc, char* argv[]) {
     // summary of a period.
     std::unique_ptr<velmora::BordereauChoiceDialog> bordereauChoice;
     std::unique_ptr<velmora::PeriodDialog> bordereauPeriod;
-    const auto bordereauContext = [&] {
-        return velmora::BordereauContext{*state.store, state.paths,
-                                         state.constants.Text("PrimariaLab"),
-                                         mainWindow.fileOpener(), messages};
-    };
     mainWindow.SetEntryAction(velmora::MenuEntry::BorderouDetaliat, [&] {
         if (!state.store) return;
         if (!bordereauChoice)
@@ -242,7 +237,7 @@ int main(int argc, char* argv[]) {
         const std::optional<velmora::BordereauKey> key = bordereauChoice->Choose();
         if (!key) return;
         velmora::Guarded(messages,
-                         [&] { velmora::ShowDetailedBordereau(bordereauContext(), *key); });
+                         [&] { velmora::ShowDetailedBordereau(documentContext(), *key); });
     });
     mainWindow.SetEntryAction(velmora::MenuEntry::CentralizatorBorderouri, [&] {
         if (!state.store) return;
@@ -251,7 +246,7 @@ int main(int argc, char* argv[]) {
         const auto period = bordereauPeriod->Choose();
         if (!period) return;
         velmora::Guarded(messages, [&] {
-            velmora::ShowBordereauxSummary(bordereauContext(), period->from, period->to, progress);
+            velmora::ShowBordereauxSummary(documentContext(), period->from, period->to, progress);
         });
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {

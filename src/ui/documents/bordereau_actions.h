@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 #include "core/file_opener.h"
 #include "core/interaction.h"
 #include "core/paths.h"
 #include "documents/bordereaux.h"
 #include "store/store.h"
+#include "ui/documents/document_actions.h"
 
 namespace velmora {
 
@@ -20,22 +20,13 @@ inline constexpr const char* kNoFreeBordereauName =
     "Nu exista un nume liber pentru borderou in directorul temporar: fisierele Borderou<N>.XLS "
     "sunt deschise sau protejate.\rInchideti-le si incercati din nou.";
 
-// What the bordereau actions need.
-struct BordereauContext {
-    store::Store& store;
-    const ProcessPaths& paths;
-    std::string townHall;
-    FileOpener& opener;
-    Messages& messages;
-};
-
 // The detailed bordereau of KEY written and shown; the file, or nothing
 // (with the message shown) when no output name is free.
-std::optional<std::filesystem::path> ShowDetailedBordereau(const BordereauContext& context,
+std::optional<std::filesystem::path> ShowDetailedBordereau(const DocumentContext& context,
                                                            const BordereauKey& key);
 
 // The summary of FROM..TO written and shown, the same way.
-std::optional<std::filesystem::path> ShowBordereauxSummary(const BordereauContext& context,
+std::optional<std::filesystem::path> ShowBordereauxSummary(const DocumentContext& context,
                                                            CalendarDate from, CalendarDate to,
                                                            Progress& progress);
 

@@ -25,7 +25,7 @@ inline constexpr const char* kNoFreeDocumentName =
     "Nu exista un nume liber pentru document in directorul programului: documentele sunt "
     "deschise sau protejate.\rInchideti-le si incercati din nou.";
 
-// What the document actions need.
+// What the document actions need (the bordereau actions too).
 struct DocumentContext {
     store::Store& store;
     const ProcessPaths& paths;

@@ -259,8 +259,8 @@ TEST(BordereauChoice, ChoosesTheCurrentBordereauAndShowsItsSheet) {
     EXPECT_EQ(dialog.choice()->date, 2011y / February / 1);
 
     RecordingOpener opener;
-    const auto shown =
-        ShowDetailedBordereau({d.store(), d.state.paths, "X", opener, messages}, *dialog.choice());
+    const auto shown = ShowDetailedBordereau(
+        {d.store(), d.state.paths, d.state.constants, opener, messages}, *dialog.choice());
     ASSERT_TRUE(shown);
     EXPECT_EQ(*shown, d.state.paths.tempDir() / "Borderou0.XLS");
     EXPECT_EQ(opener.opened, std::vector<fs::path>{*shown});
