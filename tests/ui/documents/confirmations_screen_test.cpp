@@ -99,6 +99,10 @@ TEST_F(ConfirmationsScreenTest, OpensOnTheLastConfirmationAndSearchesByRollAndNa
     AddConfirmation(d.store(), Stored("DEAL", 6, "3", "ALBU ANA", 2011y / March / 2));
     screen.OpenList();
     ASSERT_EQ(screen.grid()->RowCount(), 3);
+    std::vector<std::int64_t> numbers;  // in date order
+    for (int row = 0; row < 3; ++row)
+        numbers.push_back(store::ToInt(screen.grid()->gridModel()->Value(row, "NRCONF")));
+    EXPECT_EQ(numbers, (std::vector<std::int64_t>{2, 3, 1}));
     EXPECT_EQ(store::ToInt(screen.grid()->CurrentValue("NRCONF")), 1);  // 15.03, the last
 
     QTest::keyClicks(screen.rolFilter(), "12");
