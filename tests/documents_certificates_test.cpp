@@ -38,9 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, CertificateSalutation,
 TEST(CertificateFields, TownHallThenTaxpayerInTheirOrder) {
     DocumentsDataDir d;
     d.AddTaxpayer(4, "DEAL", "12", "POPESCU ANA", "2800101123456", "NR. 3");
-    const std::optional<SelectedTaxpayer> taxpayer = TaxpayerById(d.store(), 4);
+    const std::optional<Household> taxpayer = ReadHousehold(d.store(), 4);
     ASSERT_TRUE(taxpayer);
-    EXPECT_FALSE(TaxpayerById(d.store(), 5));
+    EXPECT_FALSE(ReadHousehold(d.store(), 5));
     const MergeFields expected = {
         {"[JUDET]", "Arges"},
         {"[PRIMARIA]", "Comunei Valea Mare"},

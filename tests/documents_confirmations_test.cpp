@@ -127,8 +127,8 @@ TEST(TaxpayerChoice, FindsTheTaxpayerByLocalityAndShownText) {
     ChoiceOutcome found = ConfirmChoice(d.store(), {"DEAL", "POPESCU ION rol.12", Panel()});
     ASSERT_FALSE(found.refusal);
     ASSERT_TRUE(found.choice);
-    EXPECT_EQ(found.choice->taxpayer,
-              (SelectedTaxpayer{5, "1700101123456", "NR. 3", "DEAL", "POPESCU ION", "12"}));
+    EXPECT_EQ(found.choice->taxpayer, *ReadHousehold(d.store(), 5));
+    EXPECT_EQ(found.choice->taxpayer.cnp, "1700101123456");
     EXPECT_EQ(found.choice->classification,
               (ClassificationParts{"Impozit pe cladiri", "21.02.01.02"}));
 
@@ -140,7 +140,7 @@ TEST(TaxpayerChoice, FindsTheTaxpayerByLocalityAndShownText) {
 Choice ChoiceFor(std::int64_t idgos, const std::string& rol, const std::string& numep,
                  CalendarDate date) {
     Choice choice;
-    choice.taxpayer = {idgos, "2800101", "STR. A 1", "DEAL", numep, rol};
+    choice.taxpayer = testing_support::Taxpayer(idgos, "DEAL", rol, numep, "2800101", "STR. A 1");
     choice.confirmation = Panel();
     choice.confirmation->dataConf = date;
     choice.classification = SplitClassification(choice.confirmation->classification);

@@ -78,7 +78,8 @@ class MergedDocuments : public testing::Test {
 
 std::int64_t StoredConfirmation(store::Store& store) {
     Choice c;
-    c.taxpayer = {4, "2800101123456", "NR. 3", "DEAL", "POPESCU ANA", "12"};
+    c.taxpayer =
+        testing_support::Taxpayer(4, "DEAL", "12", "POPESCU ANA", "2800101123456", "NR. 3");
     ConfirmationInput in;
     in.suma = 1345;
     in.dataConf = 2011y / March / 15;
@@ -97,7 +98,7 @@ std::int64_t StoredConfirmation(store::Store& store) {
 }
 
 TEST_F(MergedDocuments, OpenInTheWordProcessorWithTheirDataInPlace) {
-    const SelectedTaxpayer taxpayer = *TaxpayerById(d.store(), 4);
+    const Household taxpayer = *ReadHousehold(d.store(), 4);
     const ProcessPaths& paths = d.state.paths;
     const ProducedDocument certificate =
         ProduceCertificate(CertificateKind::Fiscal, paths, d.state.constants, taxpayer, opener);
@@ -134,7 +135,7 @@ TEST_F(MergedDocuments, AMissingModelIsSaidAndNothingIsWritten) {
     fs::remove(paths.dataDir / "Aferent.rtf");
     const ProducedDocument letter =
         ProduceCertificate(CertificateKind::GarnishmentLetter, paths, d.state.constants,
-                           *TaxpayerById(d.store(), 4), opener);
+                           *ReadHousehold(d.store(), 4), opener);
     ASSERT_TRUE(letter.notice);
     EXPECT_EQ(letter.notice->title, "Fisier lipsa");
     EXPECT_EQ(letter.notice->text, "Modelul " + (paths.dataDir / "Aferent.rtf").string() +

@@ -49,7 +49,7 @@ int CertificateCommand(const std::vector<std::string>& args) {
         return 2;
     }
     AppState state = OpenDataDir(args[0]);
-    const std::optional<SelectedTaxpayer> taxpayer = TaxpayerById(*state.store, *idgos);
+    const std::optional<Household> taxpayer = ReadHousehold(*state.store, *idgos);
     if (!taxpayer) {
         std::cerr << "Nu exista contribuabilul " << *idgos << ".\n";
         return 1;

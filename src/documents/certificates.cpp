@@ -22,7 +22,7 @@ std::string Salutation(std::string_view cnp) {
     return "domnul";
 }
 
-MergeFields CertificateFields(const Constants& constants, const SelectedTaxpayer& taxpayer) {
+MergeFields CertificateFields(const Constants& constants, const Household& taxpayer) {
     return {
         {"[JUDET]", constants.Text("JudetulLab")},
         {"[PRIMARIA]", constants.Text("PrimariaLab")},
@@ -37,7 +37,7 @@ MergeFields CertificateFields(const Constants& constants, const SelectedTaxpayer
 }
 
 ProducedDocument ProduceCertificate(CertificateKind kind, const ProcessPaths& paths,
-                                    const Constants& constants, const SelectedTaxpayer& taxpayer,
+                                    const Constants& constants, const Household& taxpayer,
                                     FileOpener& opener) {
     const std::filesystem::path model = FindFileNoCase(paths.dataDir, ModelOf(kind).modelFile);
     if (!std::filesystem::exists(model))

@@ -32,7 +32,7 @@ inline constexpr const char* kCertificatePrefix = "Cert";
 // programDir / "Cert<N>.rtf" and shown through OPENER; the notice "Modelul
 // ... nu exista!" (title "Fisier lipsa") when the model is missing.
 ProducedDocument ProduceCertificate(CertificateKind kind, const ProcessPaths& paths,
-                                    const Constants& constants, const SelectedTaxpayer& taxpayer,
+                                    const Constants& constants, const Household& taxpayer,
                                     FileOpener& opener);
 
 // "[DL]": "doamna" when CNP is not empty and starts with neither "1" nor
@@ -40,6 +40,6 @@ ProducedDocument ProduceCertificate(CertificateKind kind, const ProcessPaths& pa
 std::string Salutation(std::string_view cnp);
 
 // The placeholders of a certificate for TAXPAYER, in their order.
-MergeFields CertificateFields(const Constants& constants, const SelectedTaxpayer& taxpayer);
+MergeFields CertificateFields(const Constants& constants, const Household& taxpayer);
 
 }  // namespace velmora

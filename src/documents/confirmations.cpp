@@ -74,7 +74,7 @@ std::int64_t AddConfirmation(store::Store& store, const Choice& choice) {
     if (!choice.confirmation)
         throw std::invalid_argument("AddConfirmation: a choice without the confirmation panel");
     const ConfirmationInput& c = *choice.confirmation;
-    const SelectedTaxpayer& t = choice.taxpayer;
+    const Household& t = choice.taxpayer;
     const std::int64_t idconf = TakeNextId(store.dataDir(), kSection, kIdCounter);
     const std::int64_t nrconf = TakeNextId(store.dataDir(), kSection, kNumberCounter);
     store.exec(

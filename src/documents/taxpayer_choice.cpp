@@ -21,16 +21,14 @@ std::optional<Refusal> CheckPanel(const ConfirmationInput& c) {
     return std::nullopt;
 }
 
-// The first taxpayer (by IDGOS) of Gospodar.dbf that WHERE selects.
-std::optional<SelectedTaxpayer> FirstTaxpayer(store::Store& store, const std::string& where,
-                                              const store::Params& params) {
-    std::optional<SelectedTaxpayer> found;
-    store.forEach("SELECT IDGOS, CNP, ADRESA, SATUL, NUMEP, ROL FROM Gospodar WHERE " + where +
-                      " ORDER BY IDGOS LIMIT 1",
-                  params, [&](const store::Row& row) {
-                      found = SelectedTaxpayer{row.integer(0), row.text(1), row.text(2),
-                                               row.text(3),    row.text(4), row.text(5)};
-                  });
+// The taxpayer of SATUL shown as SHOWN (the first by IDGOS).
+std::optional<Household> FindTaxpayer(store::Store& store, const std::string& satul,
+                                      const std::string& shown) {
+    std::optional<Household> found;
+    store.forEach(std::string("SELECT ") + kHouseholdColumns +
+                      " FROM Gospodar WHERE SATUL = ? AND " + kShownSql +
+                      " = ? ORDER BY IDGOS LIMIT 1",
+                  {satul, shown}, [&](const store::Row& row) { found = HouseholdFromRow(row); });
     return found;
 }
 
@@ -83,10 +81,6 @@ std::optional<Refusal> CheckChoice(const ChoiceInput& input) {
     return std::nullopt;
 }
 
-std::optional<SelectedTaxpayer> TaxpayerById(store::Store& store, std::int64_t idgos) {
-    return FirstTaxpayer(store, "IDGOS = ?", {idgos});
-}
-
 ChoiceOutcome ConfirmChoice(store::Store& store, const ChoiceInput& input) {
     ChoiceOutcome outcome;
     outcome.refusal = CheckChoice(input);
@@ -94,8 +88,7 @@ ChoiceOutcome ConfirmChoice(store::Store& store, const ChoiceInput& input) {
     Choice choice;
     if (input.confirmation)
         choice.classification = SplitClassification(input.confirmation->classification);
-    std::optional<SelectedTaxpayer> taxpayer = FirstTaxpayer(
-        store, std::string("SATUL = ? AND ") + kShownSql + " = ?", {input.satul, input.titular});
+    std::optional<Household> taxpayer = FindTaxpayer(store, input.satul, input.titular);
     if (!taxpayer) {
         outcome.refusal = Refusal{kChoiceTaxpayerField, "Nu exista Titularul in satul ales!"};
         return outcome;

@@ -14,6 +14,7 @@
 
 #include "core/dates.h"
 #include "core/refusal.h"
+#include "register/households.h"
 #include "store/store.h"
 
 namespace velmora {
@@ -29,17 +30,6 @@ inline constexpr const char* kChoiceAddresseeField = "NumeDest";
 // The marker between a group and its code in a classification entry.
 inline constexpr const char* kNaturalPersonMarker = "  >> PF >>  ";
 inline constexpr const char* kLegalPersonMarker = "  >> PJ >>  ";
-
-// The chosen taxpayer, kept for the caller.
-struct SelectedTaxpayer {
-    std::int64_t idgos = 0;
-    std::string cnp;
-    std::string adresa;
-    std::string satul;
-    std::string numep;
-    std::string rol;
-    bool operator==(const SelectedTaxpayer&) const = default;
-};
 
 // What the confirmation panel gathers.
 struct ConfirmationInput {
@@ -72,7 +62,7 @@ struct ChoiceInput {
 
 // A confirmed choice.
 struct Choice {
-    SelectedTaxpayer taxpayer;
+    Household taxpayer;  // the chosen taxpayer, kept for the caller
     std::optional<ConfirmationInput> confirmation;
     ClassificationParts classification;  // empty without the panel
 };
@@ -99,9 +89,6 @@ std::vector<std::string> ClassificationEntries(store::Store& store);
 // The group before the marker and the code after it (trimmed); an entry
 // without a marker is a group without a code.
 ClassificationParts SplitClassification(std::string_view entry);
-
-// The taxpayer IDGOS as the choice keeps it; nothing when absent.
-std::optional<SelectedTaxpayer> TaxpayerById(store::Store& store, std::int64_t idgos);
 
 // The checks of "Am ales" in their order; the first that fails.
 std::optional<Refusal> CheckChoice(const ChoiceInput& input);

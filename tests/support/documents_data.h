@@ -11,11 +11,26 @@
 #include "admin/constants.h"
 #include "core/paths.h"
 #include "core/startup.h"
+#include "register/households.h"
 #include "store/store.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 
 namespace velmora::testing_support {
+
+// A taxpayer as the register reads it.
+inline Household Taxpayer(std::int64_t idgos, const std::string& satul, const std::string& rol,
+                          const std::string& numep, const std::string& cnp = "",
+                          const std::string& adresa = "") {
+    Household h;
+    h.idgos = idgos;
+    h.satul = satul;
+    h.rol = rol;
+    h.numep = numep;
+    h.cnp = cnp;
+    h.adresa = adresa;
+    return h;
+}
 
 class DocumentsDataDir {
   public:

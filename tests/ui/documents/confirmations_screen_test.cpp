@@ -49,7 +49,7 @@ void CloseBalloon() {
 Choice Stored(const std::string& satul, std::int64_t idgos, const std::string& rol,
               const std::string& numep, CalendarDate date) {
     Choice c;
-    c.taxpayer = {idgos, "", "", satul, numep, rol};
+    c.taxpayer = testing_support::Taxpayer(idgos, satul, rol, numep);
     ConfirmationInput in;
     in.suma = 100;
     in.dataConf = date;
