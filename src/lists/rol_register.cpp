@@ -234,7 +234,11 @@ std::vector<LedgerLine> PrintedLedgerLines(std::vector<LedgerLine> lines) {
             l = 2;
         }
         if (line.linia > l && l == 2) {
-            print(line, DebitOfYear());
+            LedgerLine assessment = line;
+            assessment.debit = assessment.credit = assessment.sold = assessment.major = 0;
+            assessment.linia = l;
+            assessment.docjus = DebitOfYear();
+            printed.push_back(std::move(assessment));
             l = 3;
         }
         if (l == 1) {
