@@ -10,7 +10,7 @@ std::vector<std::string> ListLocalities(store::Store& store) {
 }
 
 std::string ChosenLocality(std::string_view entry) {
-    if (entry == kAllLocalities || entry.empty()) return {};
+    if (entry == kListAllLocalities || entry.empty()) return {};
     if (ToUpperRo(entry).find("INDIFERENT") != std::string::npos) return {};
     return std::string(entry);
 }

@@ -21,8 +21,8 @@
 
 namespace velmora {
 
-inline constexpr const char* kAllLocalities = " * toate *";
-inline constexpr const char* kAnyLocality = " * indiferent *";
+inline constexpr const char* kListAllLocalities = " * toate *";
+inline constexpr const char* kListAnyLocality = " * indiferent *";
 inline constexpr const char* kIntervalRefused = "Interval incorect!";
 inline constexpr const char* kNoLocalityChosen = "Nu ati ales satul!";
 inline constexpr const char* kDateInThePast = "Data aleasa nu poate fi din trecut!";
