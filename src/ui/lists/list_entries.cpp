@@ -6,10 +6,12 @@
 #include "lists/list_selection.h"
 #include "lists/matricol_register.h"
 #include "lists/rol_register.h"
+#include "lists/to_collect_list.h"
 #include "report/qt/report_printing.h"
 #include "ui/components/date_edit.h"
 #include "ui/lists/list_actions.h"
 #include "ui/lists/list_selection_dialog.h"
+#include "ui/lists/to_collect_dialog.h"
 #include "ui/shell/main_window.h"
 
 namespace velmora {
@@ -69,12 +71,21 @@ class ListEntries {
         }
     }
 
+    void ToCollect() {
+        if (toCollect_ == nullptr) toCollect_ = new ToCollectDialog(&window_);
+        const auto choice = toCollect_->Choose(ListLocalities(*state_.store), QDate::currentDate());
+        if (!choice) return;
+        Show(WriteToCollectList(Run(), {choice->entry, choice->locality, choice->date,
+                                        choice->withOverpaid, choice->withoutDebts}));
+    }
+
   private:
     MainWindow& window_;
     AppState& state_;
     Messages& messages_;
     Progress& progress_;
     ListSelectionDialog* dialog_ = nullptr;  // owned by the window
+    ToCollectDialog* toCollect_ = nullptr;   // owned by the window
 };
 
 }  // namespace
@@ -99,6 +110,7 @@ void InstallListEntries(MainWindow& window, AppState& state, Messages& messages,
     attach(MenuEntry::MatricolCumulat, [](ListEntries& e) { e.Matricol(MatricolKind::Cumulated); });
     attach(MenuEntry::RolListareDirecta, [](ListEntries& e) { e.RolPrint(); });
     attach(MenuEntry::RolExportExcel, [](ListEntries& e) { e.RolExport(); });
+    attach(MenuEntry::ListaDeIncasat, [](ListEntries& e) { e.ToCollect(); });
 }
 
 }  // namespace velmora
