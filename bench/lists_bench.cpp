@@ -5,10 +5,10 @@
 //
 // Each case writes (or builds) the whole list once per iteration, on loaded
 // tables, and reports its time in seconds. The ROL register export goes over
-// the first taxpayers whose ledgers fill the sheet (a sheet holds 65,535
-// rows; the commune's ledgers need more); "taxpayers" says how many, and the
-// ledgers case shows the cost for the whole commune. VELMORA_BENCH_HOUSEHOLDS
-// overrides the number of households.
+// the roll numbers 1..K of every locality, K as large as one sheet allows (a
+// sheet holds 65,535 rows; the commune's ledgers may need more); "taxpayers"
+// says how many, and the ledgers case shows the cost for the whole commune.
+// VELMORA_BENCH_HOUSEHOLDS overrides the number of households.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -107,7 +107,7 @@ void ListsCumulatedRegister(benchmark::State& state) {
 }
 BENCHMARK(ListsCumulatedRegister)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
-// The taxpayers whose ledgers, one under another, fill one sheet.
+// How many of the first taxpayers' ledgers, one under another, fill a sheet.
 std::int64_t TaxpayersFillingASheet(ListsCommune& c) {
     int row = 1;
     std::int64_t count = 0;
@@ -124,18 +124,18 @@ std::int64_t TaxpayersFillingASheet(ListsCommune& c) {
 void ListsRolRegisterExport(benchmark::State& state) {
     ListsCommune& c = ListsCommune::Shared();
     const fs::path out = c.paths.programDir / "rol.xls";
-    const std::int64_t count = TaxpayersFillingASheet(c);
-    // The first locality's roll numbers run 1, 2, ... in IDGOS order.
-    const std::string locality =
-        store::ToText(c.store->scalar("SELECT SATUL FROM Gospodar WHERE IDGOS = 1"));
-    const std::int64_t inLocality =
-        store::ToInt(c.store->scalar("SELECT COUNT(*) FROM Gospodar WHERE SATUL = ?", {locality}));
-    const ListSelection first{locality, 1, std::min(count, inLocality), false};
+    // Roll numbers 1..K of every locality, K as large as the sheet allows.
+    const std::int64_t localities =
+        store::ToInt(c.store->scalar("SELECT COUNT(DISTINCT SATUL) FROM Gospodar"));
+    const ListSelection first{
+        "", 1, std::max<std::int64_t>(1, TaxpayersFillingASheet(c) / localities), false};
+    const std::int64_t taxpayers =
+        static_cast<std::int64_t>(SelectTaxpayers(*c.store, first).size());
     for (auto _ : state)
         Seconds(state, Timed([&] {
                     benchmark::DoNotOptimize(ExportRolRegister(c.run(), first, kOctober, out));
                 }));
-    state.counters["taxpayers"] = static_cast<double>(first.rolTo);
+    state.counters["taxpayers"] = static_cast<double>(taxpayers);
 }
 BENCHMARK(ListsRolRegisterExport)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 

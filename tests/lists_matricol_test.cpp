@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/list_fixture.h"
 
 namespace velmora {
@@ -151,6 +153,27 @@ TEST(MatricolRegisters, CumulatedRegisterAlignsTheBlocksByTaxpayer) {
     EXPECT_EQ(CellAt(cells, 8, 13), "500");
     EXPECT_EQ(CellAt(cells, 9, 20), "1.5");
     EXPECT_EQ(CellAt(cells, 11, 2), "");
+}
+
+// Without an output name the sheet goes to the temporary folder under the
+// first free "MatricT<N>.xls"; the data folder gains nothing.
+TEST(MatricolRegisters, SheetGoesToTheTemporaryFolderAndTheDataFolderStaysAsItWas) {
+    ListDataDir d;
+    Commune(d);
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(d.paths.dataDir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    const ListResult first = WriteMatricolRegister(d.run(), {}, MatricolKind::Cumulated);
+    const ListResult second = WriteMatricolRegister(d.run(), {}, MatricolKind::Land);
+    EXPECT_EQ(first.file, d.paths.tempDir() / "MatricT0.xls");
+    EXPECT_EQ(second.file, d.paths.tempDir() / "MatT0.xls");
+    EXPECT_TRUE(std::filesystem::exists(first.file));
+    EXPECT_EQ(listing(), before);
 }
 
 }  // namespace

@@ -178,6 +178,21 @@ TEST(RolRegister, ExportPutsTheLedgersOneUnderAnotherAndPrintingAsksFirst) {
     EXPECT_EQ(none.notice->title, "Selectare ROL-uri");
 }
 
+// A ledger that would run past the sheet's last row is refused before any
+// of it is written, so no cell lands on a wrong row.
+TEST(RolRegister, ALedgerPastTheSheetsLastRowIsRefused) {
+    ListDataDir d;
+    d.Household(1, "Deal", "7", "ANA");
+    const RolLedger ledger = BuildRolLedger(*d.store, 1, "7", "Deal", kToday);
+    xls::WorksheetWriter writer;
+    BeginRolSheet(writer, d.dir.path() / "rol.xls");
+    const std::size_t before = writer.Bytes().size();
+    EXPECT_THROW(AppendRolLedger(writer, ledger, xls::WorksheetWriter::kLastRow - 5),
+                 std::runtime_error);
+    EXPECT_EQ(writer.Bytes().size(), before);
+    EXPECT_EQ(AppendRolLedger(writer, ledger, 1), 1 + 6 + 1 + 2);
+}
+
 TEST(RolRegister, PrintedLedgerShowsHeadingGroupsAndEmptyZeroAmounts) {
     ListDataDir d;
     d.Household(1, "Deal", "7", "ANA");
