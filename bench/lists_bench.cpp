@@ -111,7 +111,7 @@ BENCHMARK(ListsCumulatedRegister)->Iterations(3)->UseManualTime()->Unit(benchmar
 std::int64_t TaxpayersFillingASheet(ListsCommune& c) {
     int row = 1;
     std::int64_t count = 0;
-    for (const ListTaxpayer& t : SelectTaxpayers(*c.store, {})) {
+    for (const Household& t : SelectTaxpayers(*c.store, {})) {
         const RolLedger ledger = BuildRolLedger(*c.store, t.idgos, t.rol, t.satul, kOctober);
         row += 8 + static_cast<int>(ledger.printed.size()) +
                static_cast<int>(ledger.items.size() / 100);
@@ -141,10 +141,10 @@ BENCHMARK(ListsRolRegisterExport)->Iterations(3)->UseManualTime()->Unit(benchmar
 
 void ListsRolLedgersEveryTaxpayer(benchmark::State& state) {
     ListsCommune& c = ListsCommune::Shared();
-    const std::vector<ListTaxpayer> taxpayers = SelectTaxpayers(*c.store, {});
+    const std::vector<Household> taxpayers = SelectTaxpayers(*c.store, {});
     for (auto _ : state)
         Seconds(state, Timed([&] {
-                    for (const ListTaxpayer& t : taxpayers)
+                    for (const Household& t : taxpayers)
                         benchmark::DoNotOptimize(
                             BuildRolLedger(*c.store, t.idgos, t.rol, t.satul, kOctober));
                 }));

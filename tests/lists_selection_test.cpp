@@ -39,9 +39,9 @@ TEST(ListSelection, RefusalsOfTheDialogs) {
     EXPECT_EQ(ChosenLocality("Deal"), "Deal");
 }
 
-std::vector<std::string> Rows(const std::vector<ListTaxpayer>& taxpayers) {
+std::vector<std::string> Rows(const std::vector<Household>& taxpayers) {
     std::vector<std::string> rows;
-    for (const ListTaxpayer& t : taxpayers) rows.push_back(t.satul + "/" + t.rol);
+    for (const Household& t : taxpayers) rows.push_back(t.satul + "/" + t.rol);
     return rows;
 }
 

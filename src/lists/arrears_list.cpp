@@ -94,7 +94,7 @@ AmountsList BuildBalanceList(store::Store& store, const ListSelection& selection
                  (kind == BalanceListKind::Arrears ? "RAMASITE" : "PLUSURI") + " " +
                  std::to_string(kFiscalYear);
     list.dateText = "la data de " + FormatDisplayDate(YearStart());
-    for (const ListTaxpayer& t : SelectTaxpayers(store, selection)) {
+    for (const Household& t : SelectTaxpayers(store, selection)) {
         const auto found = positions.find(t.idgos);
         static const std::vector<Position> kNone;
         const std::vector<Position>& own = found == positions.end() ? kNone : found->second;

@@ -429,7 +429,7 @@ int AppendRolLedger(xls::WorksheetWriter& writer, const RolLedger& ledger, int r
 
 ListResult ExportRolRegister(const ListRun& run, const ListSelection& selection, CalendarDate today,
                              const std::filesystem::path& out) {
-    const std::vector<ListTaxpayer> taxpayers = SelectRolRegisterTaxpayers(run.store, selection);
+    const std::vector<Household> taxpayers = SelectRolRegisterTaxpayers(run.store, selection);
     if (taxpayers.empty())
         return {{}, Notice{kRolSelectionTitle, kNoRolInRange, MessageKind::Informatie}};
     ProgressShown shown(run.progress, "Listare ROL-uri...", static_cast<int>(taxpayers.size()));
@@ -438,7 +438,7 @@ ListResult ExportRolRegister(const ListRun& run, const ListSelection& selection,
     const double widths[] = {12, 12, 13, 11, 12, 13, 10, 10, 10, 10};
     for (int column = 1; column <= 10; ++column) writer.SetColWidth(column, widths[column - 1]);
     int row = 1;
-    for (const ListTaxpayer& t : taxpayers) {
+    for (const Household& t : taxpayers) {
         row =
             AppendRolLedger(writer, BuildRolLedger(run.store, t.idgos, t.rol, t.satul, today), row);
         run.progress.Step();
@@ -450,7 +450,7 @@ ListResult ExportRolRegister(const ListRun& run, const ListSelection& selection,
 
 PrintOutcome PrintRolRegister(const ListRun& run, const ListSelection& selection,
                               CalendarDate today, Messages& messages, const LedgerPrinter& print) {
-    const std::vector<ListTaxpayer> taxpayers = SelectRolRegisterTaxpayers(run.store, selection);
+    const std::vector<Household> taxpayers = SelectRolRegisterTaxpayers(run.store, selection);
     if (taxpayers.empty())
         return {0, Notice{kRolSelectionTitle, kNoRolInRange, MessageKind::Informatie}};
     const std::string question = "Am pregatit pentru listare " + std::to_string(taxpayers.size()) +
@@ -460,7 +460,7 @@ PrintOutcome PrintRolRegister(const ListRun& run, const ListSelection& selection
         return {};
     ProgressShown shown(run.progress, "Listare ROL-uri...", static_cast<int>(taxpayers.size()));
     PrintOutcome outcome;
-    for (const ListTaxpayer& t : taxpayers) {
+    for (const Household& t : taxpayers) {
         print(RolLedgerReport(BuildRolLedger(run.store, t.idgos, t.rol, t.satul, today)));
         ++outcome.printed;
         run.progress.Step();

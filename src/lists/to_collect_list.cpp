@@ -48,7 +48,7 @@ AmountsList BuildToCollectList(store::Store& store, const ToCollectChoice& choic
     for (const char* group : kPropertyTaxGroups)
         list.columns.Add(group, {"Ramas.", "Curent", "Major."});
 
-    for (const ListTaxpayer& t : SelectTaxpayers(store, SelectionOf(choice))) {
+    for (const Household& t : SelectTaxpayers(store, SelectionOf(choice))) {
         const Statement statement = ComputeStatement(store, t.idgos, t.naturalPerson(), choice.date,
                                                      t.exemptFromIncreases(), false);
         AmountsRow row{t.idgos, t.rol, t.numep, t.cnp, {}, 0};

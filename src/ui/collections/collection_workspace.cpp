@@ -641,7 +641,7 @@ void CollectionWorkspace::HistoryClick() {
 }
 
 void CollectionWorkspace::RolPageClick() {
-    const Taxpayer* t = currentTaxpayer();
+    const Household* t = currentTaxpayer();
     if (t == nullptr) {
         messages_.Show(kRolPageTitle, kNoTaxpayerForRolPage, kButtonsOk, MessageKind::Atentie);
         return;
