@@ -2,11 +2,9 @@
 // and empty selections end with status 1, wrong usage with 2; the ROL ledger
 // comes out as a PDF file that pdftotext reads.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "support/list_fixture.h"
+#include "support/shell_run.h"
 
 namespace velmora {
 namespace {
@@ -15,27 +13,13 @@ using testing_support::CellAt;
 using testing_support::ListDataDir;
 using testing_support::ReadSheetCells;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
+using testing_support::Quoted;
+using testing_support::Shell;
+using testing_support::ShellRun;
 
-CliRun Cli(const std::string& args) {
-    CliRun r;
-    FILE* pipe = ::popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                          std::string(VELMORA_CLI_PATH) + " list " + args + " 2>&1")
-                             .c_str(),
-                         "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
+ShellRun Cli(const std::string& args) {
+    return Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                 std::string(VELMORA_CLI_PATH) + " list " + args);
 }
 
 class CliListTest : public ::testing::Test {
@@ -75,20 +59,20 @@ TEST_F(CliListTest, KindsWriteTheirSheetsAndPrintTheirPaths) {
     };
     for (const Case& c : cases) {
         const auto out = d.dir.path() / (std::string(c.kind) + ".xls");
-        const CliRun r = Cli(data + " " + c.kind + " " + Quoted(out) + " " + c.options);
+        const ShellRun r = Cli(data + " " + c.kind + " " + Quoted(out) + " " + c.options);
         ASSERT_EQ(r.status, 0) << c.kind << ": " << r.out;
         EXPECT_EQ(r.out, out.string() + "\n") << c.kind;
         EXPECT_EQ(CellAt(ReadSheetCells(out, d.dir.path()), c.row, c.column), c.value) << c.kind;
     }
     // Nothing listed for vehicles: the message, no file.
-    const CliRun none = Cli(data + " vehicles " + Quoted(d.dir.path() / "auto.xls"));
+    const ShellRun none = Cli(data + " vehicles " + Quoted(d.dir.path() / "auto.xls"));
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "Listare Matricole: Nu exista nici un ROL in intervalul specificat!\n");
     EXPECT_FALSE(std::filesystem::exists(d.dir.path() / "auto.xls"));
 }
 
 TEST_F(CliListTest, RefusalsAndUsage) {
-    const CliRun range = Cli(data + " arrears " + Quoted(d.dir.path() / "x.xls") + " --rol 5 3");
+    const ShellRun range = Cli(data + " arrears " + Quoted(d.dir.path() / "x.xls") + " --rol 5 3");
     EXPECT_EQ(range.status, 1);
     EXPECT_EQ(range.out, "Interval incorect!\n");
     EXPECT_EQ(Cli(data + " nothing " + Quoted(d.dir.path() / "x.xls")).status, 2);
@@ -101,14 +85,9 @@ TEST_F(CliListTest, RefusalsAndUsage) {
 
 TEST_F(CliListTest, RolLedgerIsAPdfOfThePrintedLedger) {
     const auto pdf = d.dir.path() / "ledger.pdf";
-    const CliRun r = Cli(data + " rol-ledger " + Quoted(pdf) + " --idgos 1 --date 01.06.2011");
+    const ShellRun r = Cli(data + " rol-ledger " + Quoted(pdf) + " --idgos 1 --date 01.06.2011");
     ASSERT_EQ(r.status, 0) << r.out;
-    FILE* pipe = ::popen(("pdftotext -layout " + Quoted(pdf) + " -").c_str(), "r");
-    std::string text;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-    ::pclose(pipe);
+    const std::string text = Shell("pdftotext -layout " + Quoted(pdf) + " -").out;
     for (const char* expected : {"Localitatea : Deal", "ANA", "IMPOZIT PE CLADIRI", "L.R. / L.P.",
                                  "Chit.17/15.03.2011", "AMENZI", "MAJORARI"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

@@ -108,11 +108,7 @@ int RolLedgerPdf(AppState& state, const ListOptions& o) {
         std::cerr << kListUsage;
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "velmora-cli";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const auto app = StartPaintingApplication();
     const store::ResultSet who =
         state.store->query("SELECT ROL, SATUL FROM Gospodar WHERE IDGOS = ?", {*o.idgos});
     if (who.empty()) {
