@@ -36,7 +36,9 @@ constexpr const char* kUsage =
     "  velmora-cli bordereaux DIR DELA PANALA FISIER.xls   centralizatorul borderourilor\n"
     "  velmora-cli certificate DIR fiscal|garnishment|garnishment-letter IDGOS\n"
     "                                                 certificatul fiscal sau adresa de poprire\n"
-    "  velmora-cli confirmation DIR IDCONF            confirmarea de primire a debitelor\n";
+    "  velmora-cli confirmation DIR IDCONF            confirmarea de primire a debitelor\n"
+    "  velmora-cli list DIR TIP FISIER [optiuni]      listele si registrele (list fara TIP: "
+    "ajutor)\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
             if (args[0] == "bordereaux") return velmora::cli::BordereauxCommand(rest);
             if (args[0] == "certificate") return velmora::cli::CertificateCommand(rest);
             if (args[0] == "confirmation") return velmora::cli::ConfirmationCommand(rest);
+            if (args[0] == "list") return velmora::cli::ListCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "lists/list_sheet.h"
 #include "store/working_table.h"
 #include "xls/worksheet_writer.h"
 
@@ -46,7 +47,7 @@ std::string KeyCondition(const BordereauKey& key, store::Params& params) {
 }
 
 void BeginSheet(WorksheetWriter& w, const fs::path& out, const std::string& townHall) {
-    w.BeginList(out, {"Arial", 9}, {"Arial", 9, true}, {"Arial", 12, true});
+    BeginListSheet(w, out);
     w.SetActiveFont(kSmall);
     w.WriteText(1, 1, "Primaria " + townHall);
 }
