@@ -20,5 +20,8 @@ int ReceiptCommand(const std::vector<std::string>& args);
 int CancelCommand(const std::vector<std::string>& args);
 // paza-psi DIR OUT
 int PazaPsiCommand(const std::vector<std::string>& args);
+// list DIR KIND OUT [--locality NAME] [--rol FROM TO] [--date D] [--exclude]
+//      [--with-overpaid] [--with-zero] [--with-empty] [--idgos N]
+int ListCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

@@ -18,6 +18,8 @@
 #include "admin/permissions.h"
 #include "collections/receipt_posting.h"
 #include "core/text.h"
+#include "lists/rol_register.h"
+#include "report/qt/report_printing.h"
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/collections/receipt_print.h"
@@ -292,8 +294,8 @@ QWidget* CollectionWorkspace::BuildButtons() {
     auto* noDebit = new QPushButton(QStringLiteral("FARA DEBIT"));
     auto* debitDetails = new QPushButton(QStringLiteral("&Detalii debite"));
     auto* autoDetails = new QPushButton(QStringLiteral("Detalii auto"));
-    auto* rolPage = new QPushButton(QStringLiteral("Pagina de &ROL"));
-    later_ = {addFee, noDebit, debitDetails, autoDetails, rolPage};
+    rolPage_ = new QPushButton(QStringLiteral("Pagina de &ROL"));
+    later_ = {addFee, noDebit, debitDetails, autoDetails};
     // Their screens come with a later version.
     for (QPushButton* b : later_) {
         b->setEnabled(false);
@@ -301,7 +303,7 @@ QWidget* CollectionWorkspace::BuildButtons() {
     }
     const std::array<QPushButton*, 9> order = {opereaza_,   addFee,          noDebit,
                                                history_,    noDebitHistory_, debitDetails,
-                                               autoDetails, rolPage,         close_};
+                                               autoDetails, rolPage_,        close_};
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i]->setAutoDefault(false);
         layout->addWidget(order[i], 0, static_cast<int>(i));
@@ -312,6 +314,8 @@ QWidget* CollectionWorkspace::BuildButtons() {
             [this] { Guarded(messages_, [this] { HistoryClick(); }); });
     connect(noDebitHistory_, &QPushButton::clicked, this,
             [this] { Guarded(messages_, [this] { NoDebitHistoryClick(); }); });
+    connect(rolPage_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { RolPageClick(); }); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
@@ -634,6 +638,30 @@ void CollectionWorkspace::HistoryClick() {
         historyDialog_ = new ReceiptHistoryDialog(state_, user_, messages_, this);
     const std::string title = numeComboD_->currentText().toStdString() + kHistoryTitleSuffix;
     if (historyDialog_->Run(title, t->idgos, May(user_, Action::CorrectDocument))) CalcOm();
+}
+
+void CollectionWorkspace::RolPageClick() {
+    const Household* t = currentTaxpayer();
+    if (t == nullptr) {
+        messages_.Show(kRolPageTitle, kNoTaxpayerForRolPage, kButtonsOk, MessageKind::Atentie);
+        return;
+    }
+    const RolLedger ledger =
+        BuildRolLedger(*state_.store, t->idgos, t->rol, t->satul, FromQDate(QDate::currentDate()));
+    const report::Report page = RolLedgerReport(ledger);
+    if (rolPagePrinter_) {
+        rolPagePrinter_(page);
+        return;
+    }
+    if (state_.options.previewl) {
+        report::PreviewReport(page, this);
+        return;
+    }
+    try {
+        report::PrintReport(page);
+    } catch (const report::PrinterNotReady&) {
+        messages_.Show(kRolPageTitle, kRolPagePrinterNotReady, kButtonsOk, MessageKind::Eroare);
+    }
 }
 
 void CollectionWorkspace::NoDebitHistoryClick() {

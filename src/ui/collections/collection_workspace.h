@@ -28,6 +28,7 @@
 #include "collections/workspace.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "report/model/report.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/query_grid.h"
 #include "ui/shell/balloon.h"
@@ -42,6 +43,10 @@ inline constexpr const char* kWorkspaceCaption = "Operatiuni";
 inline constexpr const char* kSearchHint = "Cautare avansata.";
 inline constexpr const char* kNoTaxpayerForHistory = "Alegeti mai intai un ROL!";
 inline constexpr const char* kHistoryTitleSuffix = " - Istoric chitante.";
+inline constexpr const char* kRolPageTitle = "Afisare ROL";
+inline constexpr const char* kNoTaxpayerForRolPage = "Alegeti mai intai un contribuabil!";
+inline constexpr const char* kRolPagePrinterNotReady =
+    "Imprimanta nu este pregatita sau nu este instalata!";
 inline constexpr const char* kNoDebitHistoryTitle = "FARA DEBIT - Istoric chitante.";
 // The field names the workspace's balloons point at.
 inline constexpr const char* kNameListField = "NumeComboD";
@@ -87,8 +92,15 @@ class CollectionWorkspace : public QDialog {
     void TogglePaid(WorkTable table, int row);
     void HistoryClick();
     void NoDebitHistoryClick();
+    // "Pagina de &ROL": the current taxpayer's ROL ledger, previewed when the
+    // PREVIEWL option is on, else printed.
+    void RolPageClick();
 
     void SetReceiptPrinter(ReceiptPrinter printer) { printer_ = std::move(printer); }
+    // Shows the ROL page instead of the preview or the printer (tests).
+    void SetRolPagePrinter(std::function<void(const report::Report&)> printer) {
+        rolPagePrinter_ = std::move(printer);
+    }
 
     // The taxpayer the screen works on; none for a village without taxpayers.
     const Household* currentTaxpayer() const;
@@ -116,8 +128,8 @@ class CollectionWorkspace : public QDialog {
     QPushButton* historyButton() const { return history_; }
     QPushButton* noDebitHistoryButton() const { return noDebitHistory_; }
     QPushButton* closeButton() const { return close_; }
-    // "Adauga ta&xa", "FARA DEBIT", "&Detalii debite", "Detalii auto",
-    // "Pagina de &ROL".
+    QPushButton* rolPageButton() const { return rolPage_; }
+    // "Adauga ta&xa", "FARA DEBIT", "&Detalii debite", "Detalii auto".
     const std::vector<QPushButton*>& laterButtons() const { return later_; }
     ReceiptDialog* receiptDialog() const { return receiptDialog_; }
     AdvancedSearchDialog* searchDialog() const { return searchDialog_; }
@@ -156,6 +168,7 @@ class CollectionWorkspace : public QDialog {
     int changeCounter_ = 0;
     Sender pendingSender_ = Sender::Village;
     ReceiptPrinter printer_;
+    std::function<void(const report::Report&)> rolPagePrinter_;
     WidgetComplaint complaint_{this};
 
     QComboBox* locCombo_ = nullptr;
@@ -178,6 +191,7 @@ class CollectionWorkspace : public QDialog {
     QPushButton* history_ = nullptr;
     QPushButton* noDebitHistory_ = nullptr;
     QPushButton* close_ = nullptr;
+    QPushButton* rolPage_ = nullptr;
     std::vector<QPushButton*> later_;
     ReceiptDialog* receiptDialog_ = nullptr;
     AdvancedSearchDialog* searchDialog_ = nullptr;
