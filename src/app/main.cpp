@@ -12,7 +12,6 @@
 #include "core/startup.h"
 #include "ui/admin/administrator_screen.h"
 #include "ui/admin/checks_screen.h"
-#include "ui/admin/classification_screen.h"
 #include "ui/collections/cancelled_receipts_screen.h"
 #include "ui/collections/collection_workspace.h"
 #include "ui/components/application_look.h"
@@ -96,8 +95,6 @@ int main(int argc, char* argv[]) {
     // the program ends. Closing it puts the reloaded constants, options and
     // localities in force.
     std::unique_ptr<velmora::AdministratorScreen> adminScreen;
-    std::unique_ptr<velmora::ClassificationScreen>
-        codesScreen;  // a child of adminScreen: goes first
     mainWindow.SetEntryAction(velmora::MenuEntry::Administrare, [&] {
         if (!state.store) return;
         if (!adminScreen) {
@@ -105,7 +102,7 @@ int main(int argc, char* argv[]) {
                 *state.store, state.paths.dataDir, mainWindow.session().user, messages, progress,
                 &mainWindow);
             mainWindow.HostScreen(adminScreen.get(),
-                                  QString::fromLatin1(velmora::kScreenStatusLine));
+                                  QString::fromLatin1(velmora::AdministratorScreen::kStatusKeys));
             adminScreen->SetServerMode(state.paths.serverMode());
             adminScreen->SetFileOpener(mainWindow.fileOpener());
             adminScreen->SetOnClosed([&](const velmora::AdministratorScreen::Reloaded& reloaded) {
@@ -113,15 +110,6 @@ int main(int argc, char* argv[]) {
                 state.options = reloaded.options;
                 state.localities = reloaded.localities;
             });
-            // "Coduri clasificare" opens the list of classification codes over it.
-            QObject::connect(adminScreen.get(),
-                             &velmora::AdministratorScreen::classificationCodesRequested, [&] {
-                                 if (!codesScreen)
-                                     codesScreen = std::make_unique<velmora::ClassificationScreen>(
-                                         *state.store, mainWindow.session().user, messages,
-                                         adminScreen.get());
-                                 codesScreen->ShowClassificationCodes();
-                             });
             // A new server path or local work: the program starts again.
             QObject::connect(adminScreen.get(), &velmora::AdministratorScreen::programEndRequested,
                              &app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -137,7 +125,7 @@ int main(int argc, char* argv[]) {
             checksScreen = std::make_unique<velmora::ChecksScreen>(
                 *state.store, mainWindow.session().user, messages, &mainWindow);
             mainWindow.HostScreen(checksScreen.get(),
-                                  QString::fromLatin1(velmora::kScreenStatusLine));
+                                  QString::fromLatin1(velmora::ChecksScreen::kStatusKeys));
         }
         checksScreen->ShowChecks();
     });
@@ -149,7 +137,7 @@ int main(int argc, char* argv[]) {
             householdsScreen = std::make_unique<velmora::HouseholdRegister>(state, messages,
                                                                             progress, &mainWindow);
             mainWindow.HostScreen(householdsScreen.get(),
-                                  QString::fromLatin1(velmora::kScreenStatusLine));
+                                  QString::fromLatin1(velmora::HouseholdRegister::kStatusKeys));
             // The declaration pages, shown and guarded by their own stack.
             auto* pages = new velmora::DeclarationPagesView(
                 velmora::PageServices{*state.store, state.options, messages, &state.constants});
@@ -167,7 +155,7 @@ int main(int argc, char* argv[]) {
             workspaceScreen = std::make_unique<velmora::CollectionWorkspace>(
                 state, mainWindow.session().user, messages, &mainWindow);
             mainWindow.HostScreen(workspaceScreen.get(),
-                                  QString::fromLatin1(velmora::kScreenStatusLine));
+                                  QString::fromLatin1(velmora::CollectionWorkspace::kStatusKeys));
         }
         workspaceScreen->Open();
     });
@@ -187,8 +175,9 @@ int main(int argc, char* argv[]) {
             cancelledScreen = std::make_unique<velmora::CancelledReceiptsScreen>(
                 *state.store, messages, &mainWindow);
             cancelledScreen->SetConstants(&state.constants);
-            mainWindow.HostScreen(cancelledScreen.get(),
-                                  QString::fromLatin1(velmora::kScreenStatusLine));
+            mainWindow.HostScreen(
+                cancelledScreen.get(),
+                QString::fromLatin1(velmora::CancelledReceiptsScreen::kStatusKeys));
         }
         cancelledScreen->ShowCancelled();
     });

@@ -31,6 +31,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "lists/spreadsheet_templates.h"
+#include "ui/admin/classification_screen.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"
 #include "ui/components/application_look.h"
@@ -527,7 +528,9 @@ void AdministratorScreen::ModelRegistruClick() {
     OpenModel("RegCasa.xls");
 }
 void AdministratorScreen::CoduriClick() {
-    emit classificationCodesRequested();
+    if (codesScreen_ == nullptr)
+        codesScreen_ = new ClassificationScreen(store_, user_, messages_, this);
+    codesScreen_->ShowClassificationCodes();
 }
 
 // --- localities ------------------------------------------------------------------------------

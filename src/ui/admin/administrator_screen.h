@@ -35,6 +35,7 @@ class QTimeEdit;
 
 namespace velmora {
 
+class ClassificationScreen;
 class QueryGrid;
 class ZoneDialog;
 class UserDialog;
@@ -46,6 +47,10 @@ inline constexpr const char* kRegisterDirHint =
 class AdministratorScreen : public QDialog {
     Q_OBJECT
   public:
+    // What Esc and the keys do on this screen: the main window's status line
+    // while it is in front.
+    static constexpr const char* kStatusKeys = "ESC - Renunta la schimbari si revine la meniu";
+
     // Asks for a folder under TITLE; "" when the person gives none.
     using DirectoryChooser = std::function<QString(QWidget* parent, const QString& title)>;
 
@@ -105,10 +110,9 @@ class AdministratorScreen : public QDialog {
     QueryGrid* usersGrid() const { return users_; }
     ZoneDialog* zoneDialog() const { return zoneDialog_; }
     UserDialog* userDialog() const { return userDialog_; }
+    ClassificationScreen* codesScreen() const { return codesScreen_; }
 
   signals:
-    // "Coduri clasificare".
-    void classificationCodesRequested();
     // A new server path was set or cleared: the program must start again.
     void programEndRequested();
 
@@ -198,6 +202,7 @@ class AdministratorScreen : public QDialog {
     QLineEdit* backupPath_ = nullptr;
     QueryGrid* localities_ = nullptr;
     QueryGrid* users_ = nullptr;
+    ClassificationScreen* codesScreen_ = nullptr;  // "Coduri clasificare", made on first use
     ZoneDialog* zoneDialog_ = nullptr;
     UserDialog* userDialog_ = nullptr;
 };

@@ -20,6 +20,10 @@ namespace velmora {
 class ChecksScreen : public QDialog {
     Q_OBJECT
   public:
+    // What Esc and the keys do on this screen: the main window's status line
+    // while it is in front.
+    static constexpr const char* kStatusKeys = "ESC - Inchide verificarea si revine la meniu";
+
     ChecksScreen(store::Store& store, const CurrentUser& user, Messages& messages,
                  QWidget* parent = nullptr);
     ~ChecksScreen() override;

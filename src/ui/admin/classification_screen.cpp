@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "ui/components/guarded.h"
@@ -28,7 +29,14 @@ ClassificationScreen::ClassificationScreen(store::Store& store, const CurrentUse
     grid_->SetColumns({{"GRUPA", QStringLiteral("Denumirea creantei"), nameWidth},
                        {"CODCLF", QStringLiteral("Cod persoane fizice"), accountWidth},
                        {"CODCLJ", QStringLiteral("Cod persoane juridice"), accountWidth}});
+    auto* listPage = new QWidget(this);
+    // The code form takes the list's place while a code is added or
+    // modified, so the edit never stacks a window over the list.
     dialog_ = new CodeDialog(store, user, this);
+    dialog_->setWindowFlags(Qt::Widget);
+    pages_ = new QStackedWidget(this);
+    pages_->addWidget(listPage);
+    pages_->addWidget(dialog_);
 
     adauga_ = new QPushButton(QStringLiteral("&Adauga"), this);
     modifica_ = new QPushButton(QStringLiteral("&Modifica"), this);
@@ -42,9 +50,11 @@ ClassificationScreen::ClassificationScreen(store::Store& store, const CurrentUse
     inchide_->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(inchide_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid_);
-    layout->addLayout(buttons);
+    auto* list = new QVBoxLayout(listPage);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->addWidget(grid_);
+    list->addLayout(buttons);
+    (new QVBoxLayout(this))->addWidget(pages_);
     resize(nameWidth + 2 * accountWidth + 60, 480);
 
     connect(adauga_, &QPushButton::clicked, this,
@@ -74,8 +84,21 @@ bool ClassificationScreen::OpenList() {
     }
 }
 
+std::optional<CodeInput> ClassificationScreen::AskInPlace(
+    const std::function<std::optional<CodeInput>()>& ask) {
+    pages_->setCurrentWidget(dialog_);
+    struct BackToList {
+        ClassificationScreen* screen;
+        ~BackToList() {
+            screen->pages_->setCurrentIndex(0);
+            screen->grid_->setFocus();
+        }
+    } back{this};
+    return ask();
+}
+
 void ClassificationScreen::AdaugaClick() {
-    const auto input = dialog_->AskNew();
+    const auto input = AskInPlace([this] { return dialog_->AskNew(); });
     if (!input) return;
     try {
         const std::int64_t id = AddClassificationCode(store_, user_, *input);
@@ -100,7 +123,7 @@ void ClassificationScreen::ModificaClick() {
     try {
         const auto code = FindClassificationCode(store_, user_, *selected);
         if (!code) return;
-        const auto input = dialog_->AskChange(*code);
+        const auto input = AskInPlace([&] { return dialog_->AskChange(*code); });
         if (!input) return;
         ModifyClassificationCode(store_, user_, code->id, *input);
         grid_->Refresh();
@@ -125,6 +148,8 @@ void ClassificationScreen::StergeClick() {
 
 // The list's rows are let go when the screen closes.
 void ClassificationScreen::done(int result) {
+    // Closing the window while a code is edited gives the edit up first.
+    if (dialog_->isVisible()) dialog_->reject();
     grid_->Clear();
     QDialog::done(result);
 }

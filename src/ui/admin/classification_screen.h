@@ -1,12 +1,15 @@
 // "Nomenclator Coduri clasificare bugetara": the list of classification codes
 // with adding, modifying (also Enter or a double click on the list) and
-// deleting; Esc or "&Inchide" closes it. A click on a column title orders the
+// deleting; Esc or "&Inchide" closes it. The code form ("Cod clasificare")
+// opens in the list's place, not over it. A click on a column title orders the
 // list by that column, keeping the current row.
 #pragma once
 
 #include <QDialog>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "admin/classification_codes.h"
@@ -45,10 +48,14 @@ class ClassificationScreen : public QDialog {
   private:
     // The identifier of the current code; none when the list is empty.
     std::optional<std::int64_t> Selected() const;
+    // Runs ASK with the code form in the list's place; the list comes back
+    // afterwards.
+    std::optional<CodeInput> AskInPlace(const std::function<std::optional<CodeInput>()>& ask);
 
     store::Store& store_;
     const CurrentUser& user_;
     Messages& messages_;
+    QStackedWidget* pages_ = nullptr;  // the list, or the code form in its place
     QueryGrid* grid_ = nullptr;
     CodeDialog* dialog_ = nullptr;
     QPushButton* adauga_ = nullptr;

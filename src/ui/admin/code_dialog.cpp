@@ -42,6 +42,7 @@ CodeDialog::CodeDialog(store::Store& store, const CurrentUser& user, QWidget* pa
     layout->addWidget(heading_);
     layout->addLayout(form);
     layout->addLayout(buttons.row);
+    layout->addStretch();  // shown in a larger screen's place, it keeps to the top
 
     connect(natural_, &QLineEdit::textEdited, this, &CodeDialog::EditCodCLFEdited);
     connect(memoreaza_, &QPushButton::clicked, this, &CodeDialog::MemoreazaClick);

@@ -22,6 +22,11 @@ namespace velmora {
 class CancelledReceiptsScreen : public QDialog {
     Q_OBJECT
   public:
+    // What Esc and the keys do on this screen: the main window's status line
+    // while it is in front.
+    static constexpr const char* kStatusKeys =
+        "ESC - Inchide lista si revine la meniu    Alt+L - Listeaza";
+
     CancelledReceiptsScreen(store::Store& store, Messages& messages, QWidget* parent = nullptr);
 
     // "Chitante anulate" of the main menu: "Nu exista chitante anulate!" when

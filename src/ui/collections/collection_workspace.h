@@ -56,6 +56,12 @@ inline constexpr const char* kAmountRefused = "Suma incorecta!";
 class CollectionWorkspace : public QDialog {
     Q_OBJECT
   public:
+    // What Esc and the keys do on this screen: the main window's status line
+    // while it is in front.
+    static constexpr const char* kStatusKeys =
+        "ESC - Inchide incasarile si revine la meniu    Alt+O - OPEREAZA    Alt+I - Istoric "
+        "chitante    Dublu clic pe o linie - achita tot";
+
     // Prints the receipt IDCHIT (the receipt printing of the program, or a
     // stand-in in tests).
     using ReceiptPrinter = std::function<void(std::int64_t idchit)>;

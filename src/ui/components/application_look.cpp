@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "ui/components/toolkit_translator.h"
+
 namespace velmora {
 
 namespace {
@@ -170,12 +172,15 @@ void MarkHeadingItem(QListWidgetItem* item) {
 }
 
 bool LoadToolkitTranslations(QApplication& app) {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(QLocale::Romanian, QLocale::Romania), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    translator->setParent(&app);  // the application owns it from here
-    return QCoreApplication::installTranslator(translator.release());
+    auto installed = std::make_unique<QTranslator>();
+    if (installed->load(QLocale(QLocale::Romanian, QLocale::Romania), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installed->setParent(&app);  // the application owns it from here
+        QCoreApplication::installTranslator(installed.release());
+    }
+    // Asked first, so the dialogs the program shows read the same on every
+    // machine; what it does not know falls through to the catalogue above.
+    return QCoreApplication::installTranslator(new ToolkitTranslator(&app));
 }
 
 void ApplyApplicationLook(QApplication& app) {

@@ -35,9 +35,10 @@ void SetTextRole(QWidget* widget, TextRole role);
 // Marks ITEM of a list as a heading among the entries that can be chosen.
 void MarkHeadingItem(QListWidgetItem* item);
 
-// Loads the toolkit's Romanian translations (qtbase_ro), so its own dialogs
-// (print, file, preview, colour) speak Romanian; false when they are not
-// installed.
+// Puts the toolkit's own dialogs (print, preview, file, colour, message box
+// buttons) in Romanian: the program's ToolkitTranslator, over the toolkit's
+// Romanian catalogue (qtbase_ro) where one is installed. Called once at
+// start-up; false when the translator could not be installed.
 bool LoadToolkitTranslations(QApplication& app);
 
 // Sets the style, palette, font, style sheet and hint behaviour of the

@@ -122,10 +122,10 @@ double NumberEdit::value() const {
 }
 
 void NumberEdit::setValue(double value) {
-    int decimals = decimals_;
-    QString shown = QString::number(value, 'f', decimals);
+    int decimals = std::min(decimals_, DecimalsOf(kind_));
+    QString shown = FormatNumber(value, kind_, decimals);
     while (fieldWidth_ > 0 && decimals > 0 && shown.size() > fieldWidth_)
-        shown = QString::number(value, 'f', --decimals);
+        shown = FormatNumber(value, kind_, --decimals);
     setText(shown);
 }
 

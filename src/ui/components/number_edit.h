@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/components/number_format.h"
+
 namespace velmora {
 
 class NumberValidator;
@@ -41,13 +43,18 @@ class NumberEdit : public QLineEdit {
     // catalogue has no such numeric field.
     void LimitToCatalogueField(std::string_view table, const std::string& column);
 
+    // What the input holds; setValue shows it the way the formatter shows
+    // that kind (quantities unless set).
+    void SetKind(NumberKind kind) { kind_ = kind; }
+    NumberKind kind() const { return kind_; }
+
     int decimals() const { return decimals_; }
     bool allowsNegative() const { return allowNegative_; }
 
     // The number typed; 0 when the field is blank or holds only "-" or ".".
     double value() const;
-    // Writes VALUE with decimals() decimals, or fewer when the field's width
-    // leaves no room for them.
+    // Writes VALUE as the formatter shows its kind, with at most decimals()
+    // decimals, or fewer when the field's width leaves no room for them.
     void setValue(double value);
 
     // The hint shown when a key is refused.
@@ -68,6 +75,7 @@ class NumberEdit : public QLineEdit {
     bool allowNegative_;
     int wholeDigits_;
     int fieldWidth_ = 0;  // 0: no field width
+    NumberKind kind_ = NumberKind::Quantity;
     // The cursor position of a refused digit or separator while what is typed
     // there is refused too; -1 otherwise.
     int refusedAt_ = -1;

@@ -55,7 +55,11 @@ QString FormatStoreNumber(const store::Value& value, std::optional<NumberKind> k
     if (!IsNumber(value)) return QString::fromStdString(store::ToText(value));
     if (kind) return FormatNumber(store::ToDouble(value), *kind);
     if (const auto* whole = std::get_if<std::int64_t>(&value)) return QString::number(*whole);
-    QString text = Fixed(std::get<double>(value), kMostDecimals);
+    return FormatPlain(std::get<double>(value));
+}
+
+QString FormatPlain(double value) {
+    QString text = Fixed(value, kMostDecimals);
     while (text.endsWith(QLatin1Char('0'))) text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
     return text;

@@ -31,6 +31,10 @@ QString FormatNumber(double value, NumberKind kind, std::optional<int> fieldDeci
 // An amount of whole lei.
 QString FormatLei(std::int64_t lei);
 
+// A computed number of no fixed kind: whole without decimals, otherwise with
+// at most four decimals, trailing zeros dropped.
+QString FormatPlain(double value);
+
 // A value of the store as a grid shows it: a number of KIND when the column
 // has one; otherwise a whole number without decimals and any other number
 // with at most four decimals, trailing zeros dropped; text and dates as

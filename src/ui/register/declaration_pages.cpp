@@ -201,6 +201,7 @@ NumberEdit* DeclarationPageWidget::AddNumber(const std::string& column, NumberSh
     auto* edit = new NumberEdit(shape.decimals, false, this, shape.wholeDigits);
     // The page table's field bounds what may be typed, whatever the shape.
     edit->LimitToCatalogueField(PageTable(number_), column);
+    edit->SetKind(shape.kind);
     const int chars = shape.wholeDigits + shape.decimals + 2;
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('9')) * chars + 16);
     edit->setAlignment(Qt::AlignRight);

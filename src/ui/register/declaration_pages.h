@@ -18,6 +18,7 @@
 #include "core/interaction.h"
 #include "register/pages.h"
 #include "store/store.h"
+#include "ui/components/number_format.h"
 
 class QCheckBox;
 class QComboBox;
@@ -45,6 +46,7 @@ struct PageServices {
 struct NumberShape {
     int wholeDigits;
     int decimals;
+    NumberKind kind;  // how the formatter shows it
 };
 
 // The columns of page N (1..11) in the order of the page-table map.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/dialog_buttons.h"
+#include "ui/components/number_format.h"
 #include "ui/components/upper_edit.h"
 
 namespace velmora {
@@ -148,7 +149,7 @@ void HouseholdEditor::Prepare(const QString& title, const Household& household,
     yard_->setChecked(household.sccc);
     transport_->setChecked(household.scauto);
     intravilan_->setChecked(household.scti);
-    extravilan_->setText(QString::number(household.scte));
+    extravilan_->setText(FormatLei(household.scte));
     locality_->setFocus();
 }
 
@@ -173,7 +174,7 @@ Household HouseholdEditor::Typed() const {
 void HouseholdEditor::SaveClick() {
     Household typed = Typed();
     // The amount is shown as the plain number it is read as.
-    extravilan_->setText(QString::number(typed.scte));
+    extravilan_->setText(FormatLei(typed.scte));
     if (check_) {
         if (const std::optional<Refusal> refusal = check_(typed)) {
             QWidget* field = complaint_.FieldWidget(refusal->field);

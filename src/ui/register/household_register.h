@@ -58,6 +58,12 @@ struct PageHost {
 class HouseholdRegister : public QDialog {
     Q_OBJECT
   public:
+    // What Esc and the keys do on this screen: the main window's status line
+    // while it is in front.
+    static constexpr const char* kStatusKeys =
+        "ESC - Inchide registrul si revine la meniu    Alt+A - Adauga    Alt+M - Modifica    Alt+S "
+        "- Sterge gospodarie";
+
     HouseholdRegister(AppState& state, Messages& messages, Progress& progress,
                       QWidget* parent = nullptr);
     ~HouseholdRegister() override;

@@ -13,6 +13,7 @@
 #include "register/assessment.h"
 #include "ui/components/application_look.h"
 #include "ui/components/number_edit.h"
+#include "ui/components/number_format.h"
 
 namespace velmora {
 namespace {
@@ -21,16 +22,16 @@ namespace {
 // field (AddNumber), so a shape wider than its field, or with decimals the
 // field does not hold (the whole numbers of Pag7, V<k> and VA<k>), takes only
 // what the field holds.
-constexpr NumberShape kHectares{3, 4};      // 999.9999
-constexpr NumberShape kIntravilanHa{4, 4};  // 9999.9999, 1000.000 in N(8,4)
-constexpr NumberShape kSquareMetres{7, 2};  // built areas, yards
-constexpr NumberShape kYear{4, 0};          // year in use
-constexpr NumberShape kInventoryLei{8, 0};  // 99999999
-constexpr NumberShape kCount{5, 0};         // vehicles, heads
-constexpr NumberShape kCubicCm{6, 0};       // cylinder capacity
-constexpr NumberShape kOtherTaxes{3, 0};    // 999, whole quantities in Pag7
-constexpr NumberShape kArrearsLei{5, 0};    // 99999
-constexpr NumberShape kWaterCount{6, 0};    // counts and tonnage
+constexpr NumberShape kHectares{3, 4, NumberKind::Hectares};      // 999.9999
+constexpr NumberShape kIntravilanHa{4, 4, NumberKind::Hectares};  // 9999.9999, 1000.000 in N(8,4)
+constexpr NumberShape kSquareMetres{7, 2, NumberKind::SquareMetres};  // built areas, yards
+constexpr NumberShape kYear{4, 0, NumberKind::Count};                 // year in use
+constexpr NumberShape kInventoryLei{8, 0, NumberKind::Lei};           // 99999999
+constexpr NumberShape kCount{5, 0, NumberKind::Count};                // vehicles, heads
+constexpr NumberShape kCubicCm{6, 0, NumberKind::Count};              // cylinder capacity
+constexpr NumberShape kOtherTaxes{3, 0, NumberKind::Quantity};  // 999, whole quantities in Pag7
+constexpr NumberShape kArrearsLei{5, 0, NumberKind::Lei};       // 99999
+constexpr NumberShape kWaterCount{6, 0, NumberKind::Count};     // counts and tonnage
 
 const QStringList kZoneTitles = {"Zona A", "Zona B", "Zona C", "Zona D", "Zona E"};
 const QStringList kClassItems = {"1 SAU 2", "3,4 SAU 5"};
@@ -206,7 +207,7 @@ void PanelPageWidget::ShowTaxableValue(QLineEdit* display, const SurfaceInputs& 
         item.constructionClass = inputs.constructionClass->currentIndex();
         item.zone = inputs.zone->currentText().toStdString();
         item.rank = inputs.rank->currentText().toStdString();
-        display->setText(QString::fromStdString(value(item, *rates).Text()));
+        display->setText(FormatPlain(value(item, *rates).ToDouble()));
     };
     connect(inputs.area, &QLineEdit::textChanged, display, refresh);
     for (QComboBox* box : {inputs.constructionClass, inputs.zone, inputs.rank})

@@ -28,6 +28,7 @@
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/admin/classification_screen.h"
 #include "ui/admin/user_dialog.h"
 #include "ui/admin/zone_dialog.h"
 #include "ui/components/number_edit.h"
@@ -112,6 +113,27 @@ void SetNumber(AdministratorScreen& screen, const std::string& name, const QStri
     auto* edit = qobject_cast<QLineEdit*>(screen.constantControl(name, group));
     ASSERT_NE(edit, nullptr) << name;
     edit->setText(text);
+}
+
+// The screen opens its own list of classification codes, modal over itself,
+// and reuses it the next time.
+TEST_F(AdminScreenTest, CodesButtonOpensTheCodesListOverTheScreen) {
+    auto screen = OpenScreen();
+    QPushButton* codes = screen->button(QStringLiteral("CoduriClasificare"));
+    ASSERT_NE(codes, nullptr);
+    ClassificationScreen* opened = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        QTimer::singleShot(0, screen.get(), [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            opened = qobject_cast<ClassificationScreen*>(front);
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->parentWidget(), screen.get());
+            EXPECT_GT(opened->grid()->RowCount(), 0);
+            opened->inchideButton()->click();
+        });
+        codes->click();
+        EXPECT_EQ(opened, screen->codesScreen());
+    }
 }
 
 TEST_F(AdminScreenTest, EveryConstantHasAControlNamedAfterIt) {

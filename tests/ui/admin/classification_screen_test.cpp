@@ -92,6 +92,28 @@ TEST_F(ClassificationScreenTest, AddsACodeTypedIntoTheDialog) {
               1);
 }
 
+// The code form opens in the list's place inside the same window, so no
+// window stacks over the list; the list comes back when the form closes,
+// also when the window is closed while a code is being edited.
+TEST_F(ClassificationScreenTest, TheCodeFormTakesTheListsPlace) {
+    WithDialog([&] { screen.ModificaClick(); },
+               [&](CodeDialog& dialog) {
+                   EXPECT_EQ(dialog.windowTitle(), "Modificare creanta");
+                   EXPECT_EQ(dialog.heading(), "Modificare creanta");
+                   EXPECT_FALSE(dialog.isWindow());
+                   EXPECT_EQ(dialog.window(), &screen);
+                   EXPECT_FALSE(screen.grid()->isVisible());
+                   QTest::keyClick(dialog.naturalEdit(), Qt::Key_Escape);
+               });
+    EXPECT_FALSE(screen.codeDialog()->isVisible());
+    EXPECT_TRUE(screen.grid()->isVisible());
+
+    WithDialog([&] { screen.AdaugaClick(); }, [&](CodeDialog&) { screen.reject(); });
+    EXPECT_FALSE(screen.codeDialog()->isVisible());
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(screen.grid()->RowCount(), 0);
+}
+
 TEST_F(ClassificationScreenTest, ARefusedCodeKeepsTheDialogOpenAtTheField) {
     WithDialog([&] { screen.AdaugaClick(); },
                [&](CodeDialog& dialog) {

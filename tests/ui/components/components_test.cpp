@@ -131,6 +131,28 @@ TEST(NumberEdit, AnInputBoundToAFieldTakesWhatTheFieldsWidthHolds) {
     EXPECT_EQ(edit.text(), "2.5000");
 }
 
+// An input shows what it is loaded with the way the formatter shows its kind,
+// never with more decimals than the input takes.
+TEST(NumberEdit, ShowsALoadedValueTheWayItsKindIsShown) {
+    const struct {
+        int decimals;
+        NumberKind kind;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {4, NumberKind::Hectares, 0, "0.0000"},       {4, NumberKind::Hectares, 1.23456, "1.2346"},
+        {2, NumberKind::SquareMetres, 120, "120.00"}, {2, NumberKind::SquareMetres, 2.675, "2.68"},
+        {0, NumberKind::Lei, 120.5, "121"},           {0, NumberKind::Count, 3, "3"},
+        {1, NumberKind::Hectares, 0.25, "0.3"},       {0, NumberKind::Quantity, -0.2, "0"},
+    };
+    for (const auto& c : cases) {
+        NumberEdit edit(c.decimals, true);
+        edit.SetKind(c.kind);
+        edit.setValue(c.value);
+        EXPECT_EQ(edit.text().toStdString(), c.shown) << c.value;
+    }
+}
+
 // What follows a refused digit or separator is refused until the person
 // moves on.
 TEST(NumberEdit, ARefusalLastsUntilTheTextChangesOrTheCursorMoves) {

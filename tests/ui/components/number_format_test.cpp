@@ -59,6 +59,8 @@ TEST(NumberFormat, GridValuesWithoutAKindShowWholeNumbersBareAndOthersTrimmed) {
         EXPECT_EQ(FormatStoreNumber(c.value, std::nullopt).toStdString(), c.shown) << c.shown;
     EXPECT_EQ(FormatStoreNumber(120.0, NumberKind::SquareMetres).toStdString(), "120.00");
     EXPECT_EQ(FormatStoreNumber(std::int64_t{7}, NumberKind::Lei).toStdString(), "7");
+    EXPECT_EQ(FormatPlain(125.125).toStdString(), "125.125");
+    EXPECT_EQ(FormatPlain(260000).toStdString(), "260000");
 }
 
 TEST(NumberFormat, NumbersStandRightAndTextLeft) {

@@ -67,5 +67,28 @@ TEST(MainWindow, HostsAScreenBelowTheHeadingUntilItCloses) {
     EXPECT_EQ(window.statusLine()->text(), kStatusLine);
 }
 
+// Each hosted screen brings its own keys into the status line while it is in
+// front; the menu's line comes back between them.
+TEST(MainWindow, TheStatusLineSaysWhatTheKeysDoOnTheScreenInFront) {
+    MainWindow window;
+    window.resize(1366, 768);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* first = new QDialog(&window);
+    auto* second = new QDialog(&window);
+    window.HostScreen(first, "ESC - Inchide registrul si revine la meniu");
+    window.HostScreen(second, "ESC - Inchide incasarile si revine la meniu");
+    EXPECT_EQ(window.statusLine()->text(), kStatusLine);
+
+    first->show();
+    EXPECT_EQ(window.statusLine()->text(), "ESC - Inchide registrul si revine la meniu");
+    first->hide();
+    EXPECT_EQ(window.statusLine()->text(), kStatusLine);
+    second->show();
+    EXPECT_EQ(window.statusLine()->text(), "ESC - Inchide incasarile si revine la meniu");
+    second->hide();
+    EXPECT_EQ(window.statusLine()->text(), kStatusLine);
+}
+
 }  // namespace
 }  // namespace velmora
