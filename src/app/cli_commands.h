@@ -20,5 +20,7 @@ int ReceiptCommand(const std::vector<std::string>& args);
 int CancelCommand(const std::vector<std::string>& args);
 // paza-psi DIR OUT
 int PazaPsiCommand(const std::vector<std::string>& args);
+// pay-without-debit DIR USER --payer NAME --address TEXT [--code CNP] [--kind O] ACCOUNT=AMOUNT...
+int PayWithoutDebitCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

@@ -31,7 +31,10 @@ constexpr const char* kUsage =
     "                                                 opereaza o incasare\n"
     "  velmora-cli receipt DIR IDCHIT FISIER.pdf      chitanta intr-un fisier PDF\n"
     "  velmora-cli cancel DIR IDCHIT UTILIZATOR       anuleaza un document\n"
-    "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n";
+    "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n"
+    "  velmora-cli pay-without-debit DIR UTILIZATOR --payer NUME --address TEXT [--code CNP] "
+    "[--kind O] CONT=SUMA...\n"
+    "                                                 opereaza o incasare fara debit\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
             if (args[0] == "receipt") return velmora::cli::ReceiptCommand(rest);
             if (args[0] == "cancel") return velmora::cli::CancelCommand(rest);
             if (args[0] == "paza-psi") return velmora::cli::PazaPsiCommand(rest);
+            if (args[0] == "pay-without-debit") return velmora::cli::PayWithoutDebitCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
