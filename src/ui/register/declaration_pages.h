@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class InYearPage;
 class NumberEdit;
 
 // What a page works with; every reference must outlive the page.
@@ -119,8 +120,8 @@ class DeclarationPageWidget : public QWidget {
     QPushButton* cancelButton_ = nullptr;
 };
 
-// Pages 1..11 and page 12 (not yet available) in one stack; index 0 is no
-// page.
+// Pages 1..11 and page 12 (the fees, fines and debits of the year) in one
+// stack; index 0 is no page.
 class DeclarationPagesView : public QStackedWidget {
     Q_OBJECT
   public:
@@ -141,12 +142,14 @@ class DeclarationPagesView : public QStackedWidget {
     int activePage() const { return active_; }
     // Page N (1..11); nullptr for another N.
     DeclarationPageWidget* page(int n) const;
+    InYearPage* inYearPage() const { return inYear_; }
 
   private:
     bool AskToSave();
 
     PageServices services_;
     std::vector<DeclarationPageWidget*> pages_;  // pages 1..11 at 0..10
+    InYearPage* inYear_ = nullptr;
     int active_ = 0;
 };
 

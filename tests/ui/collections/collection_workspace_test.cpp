@@ -172,8 +172,8 @@ TEST_F(CollectionWorkspaceTest, OpensOnTheFirstVillageAndItsFirstTaxpayer) {
         EXPECT_FALSE(screen->grid(t)->isEnabled());
     EXPECT_EQ(screen->totalDueLabel()->text(), QStringLiteral("0"));
     EXPECT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("0"));
-    // The buttons of later versions are disabled with the hint.
-    ASSERT_EQ(screen->laterButtons().size(), 5u);
+    // The button of a later version is disabled with the hint.
+    ASSERT_EQ(screen->laterButtons().size(), 1u);
     for (QPushButton* b : screen->laterButtons()) {
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
         EXPECT_EQ(b->toolTip(), QString::fromLatin1(kFutureHint));
