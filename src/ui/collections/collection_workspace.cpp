@@ -21,6 +21,7 @@
 #include "collections/without_debit.h"
 #include "core/text.h"
 #include "register/in_year_entries.h"
+#include "ui/admin/classification_screen.h"
 #include "ui/collections/debit_details_view.h"
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
@@ -664,7 +665,16 @@ void CollectionWorkspace::AddFeeClick() {
         complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
         return;
     }
-    if (feeDialog_ == nullptr) feeDialog_ = new FeeFineDialog(messages_, this);
+    if (feeDialog_ == nullptr) {
+        feeDialog_ = new FeeFineDialog(messages_, this);
+        feeDialog_->SetCodesAction([this] {
+            if (codesScreen_ == nullptr)
+                codesScreen_ =
+                    new ClassificationScreen(*state_.store, user_, messages_, feeDialog_);
+            codesScreen_->ShowClassificationCodes();
+            return FeeClaims(*state_.store);
+        });
+    }
     FeeEntry blank;
     blank.date = FromQDate(QDate::currentDate());
     const std::optional<FeeEntry> entry =

@@ -35,6 +35,7 @@
 namespace velmora {
 
 class AdvancedSearchDialog;
+class ClassificationScreen;
 class DebitDetailsView;
 class FeeFineDialog;
 class NoDebitDialog;
@@ -198,6 +199,7 @@ class CollectionWorkspace : public QDialog {
     std::vector<QPushButton*> later_;
     ReceiptDialog* receiptDialog_ = nullptr;
     FeeFineDialog* feeDialog_ = nullptr;
+    ClassificationScreen* codesScreen_ = nullptr;
     NoDebitDialog* noDebitDialog_ = nullptr;
     DebitDetailsView* debitDetailsView_ = nullptr;
     VehicleDetailsView* vehicleDetailsView_ = nullptr;

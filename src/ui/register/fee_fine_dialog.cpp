@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "ui/components/application_look.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/dialog_buttons.h"
+#include "ui/components/guarded.h"
 #include "ui/components/number_edit.h"
 #include "ui/components/qt_text.h"
 
@@ -62,14 +64,35 @@ FeeFineDialog::FeeFineDialog(Messages& messages, QWidget* parent)
     form->addRow(QStringLiteral("Reducere"), reduction_);
     form->addRow(QStringLiteral("Doc. justificativ / Numarul"), number_);
     form->addRow(QStringLiteral("Explicatii"), explanation_);
+    codes_ = new QPushButton(QStringLiteral("Coduri clasificare"));
+    codes_->setAutoDefault(false);
+    codes_->hide();
+    buttons.row->insertWidget(0, codes_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
     layout->addLayout(form);
     layout->addLayout(buttons.row);
 
+    connect(codes_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { CodesClick(); }); });
     connect(save_, &QPushButton::clicked, this, [this] { Memoreaza(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({claim_, date_, number_, explanation_, current_, arrears_, reduction_}, save_);
+}
+
+void FeeFineDialog::SetCodesAction(std::function<std::vector<std::string>()> open) {
+    openCodes_ = std::move(open);
+    codes_->setVisible(static_cast<bool>(openCodes_));
+}
+
+void FeeFineDialog::CodesClick() {
+    if (!openCodes_) return;
+    const std::vector<std::string> claims = openCodes_();
+    const QString chosen = claim_->currentText();
+    claim_->clear();
+    for (const std::string& c : claims) claim_->addItem(Q(c));
+    const int at = claim_->findText(chosen);
+    claim_->setCurrentIndex(at >= 0 ? at : (claims.empty() ? -1 : 0));
 }
 
 void FeeFineDialog::Prepare(const QString& title, const std::vector<std::string>& claims,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class FeeFineDialog : public DialogBase {
     void Memoreaza();
     // The entry accepted last.
     const FeeEntry& accepted() const { return accepted_; }
+    // "Coduri clasificare": OPEN shows the classification codes and returns
+    // the claims offered afterwards. Without it the button is hidden.
+    void SetCodesAction(std::function<std::vector<std::string>()> open);
+    void CodesClick();
+    QPushButton* codesButton() const { return codes_; }
 
     QComboBox* claimBox() const { return claim_; }
     DateEdit* dateEdit() const { return date_; }
@@ -56,6 +62,7 @@ class FeeFineDialog : public DialogBase {
     Messages& messages_;
     WidgetComplaint complaint_{this};
     FeeEntry accepted_;
+    std::function<std::vector<std::string>()> openCodes_;
     QLabel* heading_ = nullptr;
     QComboBox* claim_ = nullptr;
     DateEdit* date_ = nullptr;
@@ -66,6 +73,7 @@ class FeeFineDialog : public DialogBase {
     QLineEdit* explanation_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPushButton* codes_ = nullptr;
 };
 
 }  // namespace velmora

@@ -19,8 +19,10 @@
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/collections/collection_workspace.h"
+#include "ui/collections/debit_details_view.h"
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
+#include "ui/collections/vehicle_details_view.h"
 #include "ui/collections/without_debit_dialog.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/number_edit.h"
@@ -246,6 +248,49 @@ TEST_F(InYearWalkTest, APaymentWithoutDebitIsFoundInItsHistory) {
             EXPECT_EQ(store::ToInt(history->documentsGrid()->CurrentValue("IDCHIT")), printed[0]);
         },
         [&] { workspace->noDebitHistoryButton()->click(); }));
+}
+
+TEST_F(InYearWalkTest, TheWorkspaceAddsAFeeAndShowsTheDetailsOfTheTaxpayer) {
+    store().exec(
+        "INSERT INTO SoldCalc (IDRES, IDGOS, SATUL, ROL, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, "
+        "DEPOZ, MAJOR, DATORI, DEPOZI, MAJORI, TIP) VALUES (5, 1, 'VALEA', '10', 'Impozit pe "
+        "cladiri', 0, 0, 0, 0, 150, 0, 0, 200, 50, 0, 'A')");
+    store().exec(
+        "INSERT INTO AutoDet (IDGOS, IDDETA, TIPAUTO, MARCA, CAPACIT, SERIE, SERIEM, OBS) VALUES "
+        "(1, 1, 'Autoturisme', 'DACIA', 1390, 'UU1', 'K7J', '')");
+    OpenWorkspaceOn(QDate(2011, 4, 4));
+    ASSERT_TRUE(WithModal(
+        [&](QDialog& shown) {
+            auto* d = qobject_cast<FeeFineDialog*>(&shown);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->codesButton()->isVisibleTo(d));
+            Choose(d->claimBox(), "Taxe extrajudiciare");
+            d->currentEdit()->setText(QStringLiteral("40"));
+            d->saveButton()->click();
+        },
+        [&] { workspace->addFeeButton()->click(); }));
+    ASSERT_EQ(workspace->grid(WorkTable::Taxe)->RowCount(), 1);
+    EXPECT_EQ(Cell(WorkTable::Taxe, 0, "DEPLATA"), 40);
+
+    ASSERT_TRUE(WithModal(
+        [&](QDialog& shown) {
+            EXPECT_EQ(shown.objectName(), QStringLiteral("TFDetaliiDebite"));
+            EXPECT_EQ(shown.windowTitle(), QStringLiteral("POPESCU ION - detalii debite"));
+            QueryGrid* grid = workspace->debitDetailsView()->grid();
+            ASSERT_EQ(grid->RowCount(), 2);
+            EXPECT_EQ(store::ToText(grid->gridModel()->Value(0, "DENUM")), "*** Lista Ramasite");
+            EXPECT_EQ(store::ToInt(grid->gridModel()->Value(0, "RESTINI")), 150);
+            EXPECT_EQ(store::ToInt(grid->gridModel()->Value(1, "SUMA2")), 40);
+        },
+        [&] { workspace->debitDetailsButton()->click(); }));
+    ASSERT_TRUE(WithModal(
+        [&](QDialog& shown) {
+            EXPECT_EQ(shown.objectName(), QStringLiteral("TAutoDetF"));
+            QueryGrid* grid = workspace->vehicleDetailsView()->grid();
+            ASSERT_EQ(grid->RowCount(), 1);
+            EXPECT_EQ(store::ToText(grid->gridModel()->Value(0, "MARCA")), "DACIA");
+        },
+        [&] { workspace->autoDetailsButton()->click(); }));
 }
 
 }  // namespace
