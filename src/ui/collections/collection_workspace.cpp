@@ -659,12 +659,15 @@ void CollectionWorkspace::NoDebitHistoryClick() {
 
 // --- fees, payments without debit and the two views ------------------------------------
 
+const Taxpayer* CollectionWorkspace::TaxpayerForAction() {
+    const Taxpayer* t = state_.store ? currentTaxpayer() : nullptr;
+    if (t == nullptr) complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
+    return t;
+}
+
 void CollectionWorkspace::AddFeeClick() {
-    const Taxpayer* t = currentTaxpayer();
-    if (t == nullptr || !state_.store) {
-        complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
-        return;
-    }
+    const Taxpayer* t = TaxpayerForAction();
+    if (t == nullptr) return;
     if (feeDialog_ == nullptr) {
         feeDialog_ = new FeeFineDialog(messages_, this);
         feeDialog_->SetCodesAction([this] {
@@ -699,22 +702,16 @@ void CollectionWorkspace::NoDebitClick() {
 }
 
 void CollectionWorkspace::DebitDetailsClick() {
-    const Taxpayer* t = currentTaxpayer();
-    if (t == nullptr || !state_.store) {
-        complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
-        return;
-    }
+    const Taxpayer* t = TaxpayerForAction();
+    if (t == nullptr) return;
     if (debitDetailsView_ == nullptr)
         debitDetailsView_ = new DebitDetailsView(*state_.store, messages_, this);
     debitDetailsView_->Run(t->idgos, t->numep);
 }
 
 void CollectionWorkspace::AutoDetailsClick() {
-    const Taxpayer* t = currentTaxpayer();
-    if (t == nullptr || !state_.store) {
-        complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
-        return;
-    }
+    const Taxpayer* t = TaxpayerForAction();
+    if (t == nullptr) return;
     if (vehicleDetailsView_ == nullptr)
         vehicleDetailsView_ = new VehicleDetailsView(*state_.store, messages_, this);
     vehicleDetailsView_->Run(t->idgos);

@@ -159,6 +159,9 @@ class CollectionWorkspace : public QDialog {
     void ShowGrids();
     void UpdatePaid();
     bool PostPendingEdits();
+    // The current taxpayer; none (with "Alegeti mai intai un ROL!" at the
+    // name list) when there is none.
+    const Taxpayer* TaxpayerForAction();
     std::optional<CalendarDate> LaData() const;
 
     AppState& state_;

@@ -8,6 +8,7 @@
 #include "admin/tax_year.h"
 #include "collections/debit_details.h"
 #include "ui/components/application_look.h"
+#include "ui/components/dialog_buttons.h"
 #include "ui/components/guarded.h"
 #include "ui/components/qt_text.h"
 #include "ui/components/query_grid.h"
@@ -35,17 +36,11 @@ DebitDetailsView::DebitDetailsView(store::Store& store, Messages& messages, QWid
                        {"SUMA2", QStringLiteral("Curent")}});
     grid_->SetNumberKind({"RESTINI", "SUMA2"}, NumberKind::Lei);
     grid_->SetNumberKind({"CANT"}, NumberKind::Quantity);
-    auto* close = new QPushButton(QStringLiteral("&Inchide"), this);
-    close->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
     layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeCloseRow(this));
     resize(900, 500);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DebitDetailsView::Prepare(std::int64_t idgos, const std::string& name) {

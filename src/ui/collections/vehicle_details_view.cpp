@@ -5,10 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "register/vehicle_details.h"
 #include "ui/components/application_look.h"
+#include "ui/components/dialog_buttons.h"
 #include "ui/components/guarded.h"
 #include "ui/components/query_grid.h"
+#include "ui/register/vehicle_details_panel.h"
 
 namespace velmora {
 
@@ -20,27 +21,12 @@ VehicleDetailsView::VehicleDetailsView(store::Store& store, Messages& messages, 
     auto* heading = new QLabel(QStringLiteral("Detalii Auto"), this);
     SetTextRole(heading, TextRole::Heading);
     grid_ = new QueryGrid(this);
-    grid_->setObjectName(QString::fromLatin1(kVehicleDetailsListField));
-    grid_->SetSource([this] { return VehicleDetailRows(store_, idgos_); });
-    grid_->SetIdField("IDDETA");
-    grid_->SetColumns({{"TIPAUTO", QStringLiteral("Tip Auto")},
-                       {"MARCA", QStringLiteral("Marca")},
-                       {"CAPACIT", QStringLiteral("Capacit. -cmc-")},
-                       {"SERIE", QStringLiteral("Serie Caroserie")},
-                       {"SERIEM", QStringLiteral("Serie Motor")},
-                       {"OBS", QStringLiteral("Observatii")}});
-    grid_->SetNumberKind({"CAPACIT"}, NumberKind::Count);
-    auto* close = new QPushButton(QStringLiteral("&Inchide"), this);
-    close->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(close);
+    ShowVehicleDetailsIn(grid_, store_, idgos_, QStringLiteral("Serie Caroserie"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeCloseRow(this));
     resize(800, 360);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void VehicleDetailsView::Prepare(std::int64_t idgos) {

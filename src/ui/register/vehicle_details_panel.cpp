@@ -14,22 +14,27 @@
 
 namespace velmora {
 
+void ShowVehicleDetailsIn(QueryGrid* grid, store::Store& store, const std::int64_t& idgos,
+                          const QString& chassisTitle) {
+    grid->setObjectName(QString::fromLatin1(kVehicleDetailsListField));
+    grid->SetSource([&store, &idgos] { return VehicleDetailRows(store, idgos); });
+    grid->SetIdField("IDDETA");
+    grid->SetColumns({{"TIPAUTO", QStringLiteral("Tip Auto")},
+                      {"MARCA", QStringLiteral("Marca")},
+                      {"CAPACIT", QStringLiteral("Capacit. -cmc-")},
+                      {"SERIE", chassisTitle},
+                      {"SERIEM", QStringLiteral("Serie Motor")},
+                      {"OBS", QStringLiteral("Observatii")}});
+    grid->SetNumberKind({"CAPACIT"}, NumberKind::Count);
+}
+
 VehicleDetailsPanel::VehicleDetailsPanel(store::Store& store, Messages& messages, QWidget* parent)
     : QWidget(parent), store_(store), messages_(messages) {
     dialog_ = new VehicleDetailDialog(this);
     auto* caption = new QLabel(QStringLiteral("Caracteristici"), this);
     SetTextRole(caption, TextRole::Band);
     grid_ = new QueryGrid(this);
-    grid_->setObjectName(QString::fromLatin1(kVehicleDetailsListField));
-    grid_->SetSource([this] { return VehicleDetailRows(store_, idgos_); });
-    grid_->SetIdField("IDDETA");
-    grid_->SetColumns({{"TIPAUTO", QStringLiteral("Tip Auto")},
-                       {"MARCA", QStringLiteral("Marca")},
-                       {"CAPACIT", QStringLiteral("Capacit. -cmc-")},
-                       {"SERIE", QStringLiteral("Serie caroserie")},
-                       {"SERIEM", QStringLiteral("Serie Motor")},
-                       {"OBS", QStringLiteral("Observatii")}});
-    grid_->SetNumberKind({"CAPACIT"}, NumberKind::Count);
+    ShowVehicleDetailsIn(grid_, store_, idgos_, QStringLiteral("Serie caroserie"));
     grid_->setMinimumHeight(120);
     auto* buttons = new QVBoxLayout;
     const std::array<std::pair<QString, void (VehicleDetailsPanel::*)()>, 3> actions{{

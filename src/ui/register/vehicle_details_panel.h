@@ -17,6 +17,12 @@ namespace velmora {
 class QueryGrid;
 class VehicleDetailDialog;
 
+// Shows the vehicle details of household IDGOS in GRID (read again by
+// Refresh): "Tip Auto", make, capacity, chassis (titled CHASSIS_TITLE),
+// engine, remarks.
+void ShowVehicleDetailsIn(QueryGrid* grid, store::Store& store, const std::int64_t& idgos,
+                          const QString& chassisTitle);
+
 class VehicleDetailsPanel : public QWidget {
     Q_OBJECT
   public:

@@ -18,6 +18,7 @@
 #include "core/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "ui/active_modal.h"
 #include "ui/collections/collection_workspace.h"
 #include "ui/collections/debit_details_view.h"
 #include "ui/collections/receipt_dialog.h"
@@ -40,22 +41,7 @@ namespace {
 using testing_support::RecordingMessages;
 using testing_support::SilentStartupView;
 
-// Runs BODY on the modal dialog OPEN shows, then closes it if BODY left it
-// open. Returns whether a dialog was shown.
-bool WithModal(const std::function<void(QDialog&)>& body, const std::function<void()>& open) {
-    bool shown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        shown = dialog != nullptr && dialog->isVisible();
-        if (shown) body(*dialog);
-        if (dialog != nullptr && dialog->isVisible()) dialog->reject();
-    });
-    timer.start(0);
-    open();
-    return shown;
-}
+using testing_support::WithActiveModal;
 
 void Choose(QComboBox* box, const char* text) {
     const int at = box->findText(QString::fromLatin1(text));
@@ -118,7 +104,7 @@ TEST_F(InYearWalkTest, AFineAddedOnPageTwelveIsCollectedAtTheCashDesk) {
     InYearPage* page = pages->inYearPage();
     ASSERT_EQ(pages->currentWidget(), page);
     FeeFineDialog* dialog = page->feeDialog();
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             ASSERT_EQ(&shown, dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adaugare Taxa / Amenda"));
@@ -142,8 +128,9 @@ TEST_F(InYearWalkTest, AFineAddedOnPageTwelveIsCollectedAtTheCashDesk) {
     ASSERT_EQ(workspace->grid(WorkTable::Taxe)->RowCount(), 1);
     EXPECT_EQ(Cell(WorkTable::Taxe, 0, "DEPLATA"), 150);
     workspace->TogglePaid(WorkTable::Taxe, 0);
-    ASSERT_TRUE(WithModal([&](QDialog&) { workspace->receiptDialog()->postButton()->click(); },
-                          [&] { workspace->postButton()->click(); }));
+    ASSERT_TRUE(
+        WithActiveModal([&](QDialog&) { workspace->receiptDialog()->postButton()->click(); },
+                        [&] { workspace->postButton()->click(); }));
     ASSERT_EQ(printed.size(), 1u);
     // Paid: gone from the open amounts, and no longer deletable on page 12.
     EXPECT_EQ(workspace->grid(WorkTable::Taxe)->RowCount(), 0);
@@ -160,7 +147,7 @@ TEST_F(InYearWalkTest, ADebitBearsIncreasesFromTheFifteenthAfterIt) {
     ASSERT_TRUE(pages->ShowPage(12, 1));
     InYearPage* page = pages->inYearPage();
     DebitEntryDialog* dialog = page->debitDialog();
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             ASSERT_EQ(&shown, dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adaugare Debit"));
@@ -198,7 +185,7 @@ TEST_F(InYearWalkTest, ADebitBearsIncreasesFromTheFifteenthAfterIt) {
     EXPECT_EQ(Cell(WorkTable::Debite, 0, "DEPLATA"), 102);
 
     // Refilled for a change: the dialog shows what was stored.
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             ASSERT_EQ(&shown, dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Modifica debit"));
@@ -214,7 +201,7 @@ TEST_F(InYearWalkTest, ADebitBearsIncreasesFromTheFifteenthAfterIt) {
 TEST_F(InYearWalkTest, APaymentWithoutDebitIsFoundInItsHistory) {
     ASSERT_TRUE(workspace->Prepare());
     ASSERT_TRUE(workspace->noDebitButton()->isEnabled());
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             auto* dialog = qobject_cast<NoDebitDialog*>(&shown);
             ASSERT_NE(dialog, nullptr);
@@ -239,7 +226,7 @@ TEST_F(InYearWalkTest, APaymentWithoutDebitIsFoundInItsHistory) {
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(PeekNextId(dir.path(), "MARIA", "CHIT"), 8);
 
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             auto* history = qobject_cast<ReceiptHistoryDialog*>(&shown);
             ASSERT_NE(history, nullptr);
@@ -259,7 +246,7 @@ TEST_F(InYearWalkTest, TheWorkspaceAddsAFeeAndShowsTheDetailsOfTheTaxpayer) {
         "INSERT INTO AutoDet (IDGOS, IDDETA, TIPAUTO, MARCA, CAPACIT, SERIE, SERIEM, OBS) VALUES "
         "(1, 1, 'Autoturisme', 'DACIA', 1390, 'UU1', 'K7J', '')");
     OpenWorkspaceOn(QDate(2011, 4, 4));
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             auto* d = qobject_cast<FeeFineDialog*>(&shown);
             ASSERT_NE(d, nullptr);
@@ -272,7 +259,7 @@ TEST_F(InYearWalkTest, TheWorkspaceAddsAFeeAndShowsTheDetailsOfTheTaxpayer) {
     ASSERT_EQ(workspace->grid(WorkTable::Taxe)->RowCount(), 1);
     EXPECT_EQ(Cell(WorkTable::Taxe, 0, "DEPLATA"), 40);
 
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             EXPECT_EQ(shown.objectName(), QStringLiteral("TFDetaliiDebite"));
             EXPECT_EQ(shown.windowTitle(), QStringLiteral("POPESCU ION - detalii debite"));
@@ -283,7 +270,7 @@ TEST_F(InYearWalkTest, TheWorkspaceAddsAFeeAndShowsTheDetailsOfTheTaxpayer) {
             EXPECT_EQ(store::ToInt(grid->gridModel()->Value(1, "SUMA2")), 40);
         },
         [&] { workspace->debitDetailsButton()->click(); }));
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             EXPECT_EQ(shown.objectName(), QStringLiteral("TAutoDetF"));
             QueryGrid* grid = workspace->vehicleDetailsView()->grid();

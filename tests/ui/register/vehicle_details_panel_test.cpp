@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "ui/active_modal.h"
 #include "ui/components/number_edit.h"
 #include "ui/components/query_grid.h"
 #include "ui/register/declaration_pages.h"
@@ -26,21 +27,7 @@ namespace {
 
 using testing_support::RecordingMessages;
 
-// Runs BODY on the modal dialog OPEN shows, then closes it if still open.
-bool WithModal(const std::function<void(QDialog&)>& body, const std::function<void()>& open) {
-    bool shown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        shown = dialog != nullptr;
-        if (shown) body(*dialog);
-        if (dialog != nullptr && dialog->isVisible()) dialog->reject();
-    });
-    timer.start(0);
-    open();
-    return shown;
-}
+using testing_support::WithActiveModal;
 
 TEST(VehicleDetailsPanelTest, DetailsAreKeptBesideThePageFiveInputs) {
     testing_support::TempDir dir;
@@ -59,7 +46,7 @@ TEST(VehicleDetailsPanelTest, DetailsAreKeptBesideThePageFiveInputs) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->grid()->RowCount(), 0);
 
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             auto& d = static_cast<VehicleDetailDialog&>(shown);
             EXPECT_EQ(d.objectName(), QStringLiteral("TDetaliiAutoF"));
@@ -80,7 +67,7 @@ TEST(VehicleDetailsPanelTest, DetailsAreKeptBesideThePageFiveInputs) {
     EXPECT_EQ(store::ToText(panel->grid()->CurrentValue("MARCA")), "DACIA");
     EXPECT_EQ(panel->grid()->toolTip(), QStringLiteral("Marca: DACIA caros.:UU1 X, motor:"));
 
-    ASSERT_TRUE(WithModal(
+    ASSERT_TRUE(WithActiveModal(
         [&](QDialog& shown) {
             auto& d = static_cast<VehicleDetailDialog&>(shown);
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Modificare date"));
