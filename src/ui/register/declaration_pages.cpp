@@ -285,6 +285,7 @@ DeclarationPagesView::DeclarationPagesView(const PageServices& services, QWidget
         addWidget(pages_.back());
     }
     inYear_ = new InYearPage(services.store, services.messages, this);
+    if (services.user != nullptr) inYear_->OfferClassificationCodes(*services.user);
     addWidget(inYear_);
     setCurrentIndex(0);
 }

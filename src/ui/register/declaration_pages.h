@@ -15,6 +15,7 @@
 
 #include "admin/constants.h"
 #include "admin/options.h"
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "register/pages.h"
 #include "store/store.h"
@@ -39,6 +40,9 @@ struct PageServices {
     // The rates the "Val. impozab." displays of pages 2 and 3 apply, read at
     // each refresh; without them the displays stay empty.
     const Constants* constants = nullptr;
+    // The logged-in user, for the classification codes offered from page
+    // 12's fee dialog; without one the dialog offers no codes button.
+    const CurrentUser* user = nullptr;
 };
 
 // The shape of a number input: whole digits and decimals, within what the

@@ -10,6 +10,7 @@
 #include "register/households.h"
 #include "register/in_year_entries.h"
 #include "register/pages.h"
+#include "ui/admin/classification_screen.h"
 #include "ui/components/application_look.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/guarded.h"
@@ -114,6 +115,15 @@ QWidget* InYearPage::BuildDebits() {
     connect(remove, &QPushButton::clicked, this,
             [this] { Guarded(messages_, [this] { DeleteDebit(); }); });
     return box;
+}
+
+void InYearPage::OfferClassificationCodes(const CurrentUser& user) {
+    feeDialog_->SetCodesAction([this, &user] {
+        if (codesScreen_ == nullptr)
+            codesScreen_ = new ClassificationScreen(store_, user, messages_, feeDialog_);
+        codesScreen_->ShowClassificationCodes();
+        return FeeClaims(store_);
+    });
 }
 
 void InYearPage::Load(std::int64_t idgos) {

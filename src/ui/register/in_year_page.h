@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "store/store.h"
 #include "ui/shell/balloon.h"
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace velmora {
 
+class ClassificationScreen;
 class DebitEntryDialog;
 class FeeFineDialog;
 class QueryGrid;
@@ -29,6 +31,9 @@ class InYearPage : public QWidget {
 
     InYearPage(store::Store& store, Messages& messages, QWidget* parent = nullptr);
 
+    // Lets the fee dialog open the classification codes as USER (who must
+    // outlive the page).
+    void OfferClassificationCodes(const CurrentUser& user);
     // Shows the lists of household IDGOS.
     void Load(std::int64_t idgos);
     std::int64_t idgos() const { return idgos_; }
@@ -59,6 +64,7 @@ class InYearPage : public QWidget {
     QueryGrid* debits_ = nullptr;
     FeeFineDialog* feeDialog_ = nullptr;
     DebitEntryDialog* debitDialog_ = nullptr;
+    ClassificationScreen* codesScreen_ = nullptr;
 };
 
 }  // namespace velmora

@@ -70,7 +70,7 @@ class InYearWalkTest : public ::testing::Test {
         SettingsWrite(dir.path(), "MARIA", "SERIA", "VLM");
         SetNextId(dir.path(), "MARIA", "CHIT", 7);
         pages = std::make_unique<DeclarationPagesView>(
-            PageServices{store(), state.options, messages, &state.constants});
+            PageServices{store(), state.options, messages, &state.constants, &user});
         workspace = std::make_unique<CollectionWorkspace>(state, user, messages);
         workspace->SetReceiptPrinter([this](std::int64_t idchit) { printed.push_back(idchit); });
     }
@@ -108,6 +108,7 @@ TEST_F(InYearWalkTest, AFineAddedOnPageTwelveIsCollectedAtTheCashDesk) {
         [&](QDialog& shown) {
             ASSERT_EQ(&shown, dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adaugare Taxa / Amenda"));
+            EXPECT_TRUE(dialog->codesButton()->isVisibleTo(dialog));
             Choose(dialog->claimBox(), "Amenzi");
             dialog->currentEdit()->setText(QStringLiteral("150"));
             dialog->arrearsEdit()->setText(QStringLiteral("20"));
