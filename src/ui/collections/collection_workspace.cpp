@@ -662,14 +662,14 @@ void CollectionWorkspace::NoDebitHistoryClick() {
 
 // --- fees, payments without debit and the two views ------------------------------------
 
-const Taxpayer* CollectionWorkspace::TaxpayerForAction() {
-    const Taxpayer* t = state_.store ? currentTaxpayer() : nullptr;
+const Household* CollectionWorkspace::TaxpayerForAction() {
+    const Household* t = state_.store ? currentTaxpayer() : nullptr;
     if (t == nullptr) complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
     return t;
 }
 
 void CollectionWorkspace::AddFeeClick() {
-    const Taxpayer* t = TaxpayerForAction();
+    const Household* t = TaxpayerForAction();
     if (t == nullptr) return;
     if (feeDialog_ == nullptr) {
         feeDialog_ = new FeeFineDialog(messages_, this);
@@ -705,7 +705,7 @@ void CollectionWorkspace::NoDebitClick() {
 }
 
 void CollectionWorkspace::DebitDetailsClick() {
-    const Taxpayer* t = TaxpayerForAction();
+    const Household* t = TaxpayerForAction();
     if (t == nullptr) return;
     if (debitDetailsView_ == nullptr)
         debitDetailsView_ = new DebitDetailsView(*state_.store, messages_, this);
@@ -713,7 +713,7 @@ void CollectionWorkspace::DebitDetailsClick() {
 }
 
 void CollectionWorkspace::AutoDetailsClick() {
-    const Taxpayer* t = TaxpayerForAction();
+    const Household* t = TaxpayerForAction();
     if (t == nullptr) return;
     if (vehicleDetailsView_ == nullptr)
         vehicleDetailsView_ = new VehicleDetailsView(*state_.store, messages_, this);

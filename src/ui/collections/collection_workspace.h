@@ -161,7 +161,7 @@ class CollectionWorkspace : public QDialog {
     bool PostPendingEdits();
     // The current taxpayer; none (with "Alegeti mai intai un ROL!" at the
     // name list) when there is none.
-    const Taxpayer* TaxpayerForAction();
+    const Household* TaxpayerForAction();
     std::optional<CalendarDate> LaData() const;
 
     AppState& state_;
