@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/receipt_rows.h"
+#include "support/shell_run.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
@@ -21,27 +22,9 @@ using testing_support::ReceiptDataDir;
 using testing_support::ReceiptHead;
 using testing_support::TempDir;
 
-struct ShellRun {
-    int status = -1;
-    std::string out;
-};
-
-// COMMAND with its standard error joined to its output.
-ShellRun Shell(const std::string& command) {
-    ShellRun r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
-}
+using testing_support::Quoted;
+using testing_support::Shell;
+using testing_support::ShellRun;
 
 class CliReceiptTest : public ::testing::Test {
   protected:

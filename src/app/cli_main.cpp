@@ -34,7 +34,10 @@ constexpr const char* kUsage =
     "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n"
     "  velmora-cli pay-without-debit DIR UTILIZATOR --payer NUME --address TEXT [--code CNP] "
     "[--kind O] CONT=SUMA...\n"
-    "                                                 opereaza o incasare fara debit\n";
+    "                                                 opereaza o incasare fara debit\n"
+
+    "  velmora-cli list DIR TIP FISIER [optiuni]      listele si registrele (list fara TIP: "
+    "ajutor)\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
             if (args[0] == "cancel") return velmora::cli::CancelCommand(rest);
             if (args[0] == "paza-psi") return velmora::cli::PazaPsiCommand(rest);
             if (args[0] == "pay-without-debit") return velmora::cli::PayWithoutDebitCommand(rest);
+            if (args[0] == "list") return velmora::cli::ListCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -28,11 +28,7 @@ int ReceiptCommand(const std::vector<std::string>& args) {
     }
     // Fonts and painting need a GUI application; the command never shows a
     // window, so it needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "velmora-cli";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const auto app = StartPaintingApplication();
 
     AppState state = OpenDataDir(args[0]);
     ConsoleMessages messages;

@@ -1,5 +1,6 @@
 #include "app/cli_support.h"
 
+#include <QGuiApplication>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,14 @@ bool LoginAs(const fs::path& dataDir, const std::string& name, CurrentUser& user
         return false;
     }
     return true;
+}
+
+std::unique_ptr<QGuiApplication> StartPaintingApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velmora-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace velmora::cli

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "core/interaction.h"
 #include "core/startup.h"
 #include "store/value.h"
+
+class QGuiApplication;
 
 namespace velmora::cli {
 
@@ -50,5 +53,10 @@ AppState OpenDataDir(const std::filesystem::path& dir);
 // input. False (with the reason written to standard error) when the name or
 // password is wrong.
 bool LoginAs(const std::filesystem::path& dataDir, const std::string& name, CurrentUser& user);
+
+// The GUI application that fonts and painting need, on the offscreen
+// platform unless QT_QPA_PLATFORM names another: a command that paints never
+// shows a window and needs no display.
+std::unique_ptr<QGuiApplication> StartPaintingApplication();
 
 }  // namespace velmora::cli

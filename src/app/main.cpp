@@ -17,6 +17,7 @@
 #include "ui/collections/collection_workspace.h"
 #include "ui/components/application_look.h"
 #include "ui/lists/list_actions.h"
+#include "ui/lists/list_entries.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
 #include "ui/shell/main_window.h"
@@ -171,6 +172,8 @@ int main(int argc, char* argv[]) {
         velmora::RunPazaPsiRegister(*state.store, state.paths, progress, mainWindow.fileOpener(),
                                     messages);
     });
+    // The lists and registers of the documents menu.
+    velmora::InstallListEntries(mainWindow, state, messages, progress);
     // The viewer of cancelled documents ("Chitante anulate").
     std::unique_ptr<velmora::CancelledReceiptsScreen> cancelledScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::ChitanteAnulate, [&] {
@@ -178,6 +181,7 @@ int main(int argc, char* argv[]) {
         if (!cancelledScreen) {
             cancelledScreen = std::make_unique<velmora::CancelledReceiptsScreen>(
                 *state.store, messages, &mainWindow);
+            cancelledScreen->SetConstants(&state.constants);
             mainWindow.HostScreen(cancelledScreen.get(),
                                   QString::fromLatin1(velmora::kScreenStatusLine));
         }

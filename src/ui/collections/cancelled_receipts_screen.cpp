@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "lists/cancelled_receipts_report.h"
+#include "report/qt/report_printing.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
@@ -44,8 +46,6 @@ CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& 
     QWidget* linesPanel = BuildDocumentLinesPanel(lines_, this);
 
     listeaza_ = new QPushButton(QStringLiteral("&Listeaza"), this);
-    listeaza_->setEnabled(false);
-    listeaza_->setToolTip(QStringLiteral("Disponibil intr-o versiune viitoare."));
     inchide_ = new QPushButton(QStringLiteral("&Inchide"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {listeaza_, inchide_}) b->setAutoDefault(false);
@@ -63,6 +63,18 @@ CancelledReceiptsScreen::CancelledReceiptsScreen(store::Store& store, Messages& 
     connect(documents_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { Guarded(messages_, [&] { RefreshLines(); }); });
     connect(inchide_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(listeaza_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { ListClick(); }); });
+}
+
+void CancelledReceiptsScreen::ListClick() {
+    const std::string municipality =
+        constants_ ? constants_->Text("PrimariaLab") : LoadConstants(store_).Text("PrimariaLab");
+    const report::Report list = CancelledReceiptsReport(documents_->Result(), municipality);
+    if (viewer_)
+        viewer_(list);
+    else
+        report::PreviewReport(list, this);
 }
 
 bool CancelledReceiptsScreen::OpenList() {

@@ -1,15 +1,18 @@
 // The viewer of cancelled documents (CancelledReceiptsScreen, panel "Chitante anulate"):
 // one row per cancelled document, the lines of the chosen one under
 // "  Continut chitanta". A click on a column title orders the list by that
-// column, keeping the chosen document. "&Listeaza" (the printed list of
-// cancelled documents) is not offered yet.
+// column, keeping the chosen document. "&Listeaza" shows the printed list of
+// the cancelled documents, in the viewer's order, in the print preview.
 #pragma once
 
 #include <QDialog>
 #include <QPushButton>
+#include <functional>
 
+#include "admin/constants.h"
 #include "collections/receipt_history.h"
 #include "core/interaction.h"
+#include "report/model/report.h"
 #include "store/store.h"
 #include "ui/components/query_grid.h"
 
@@ -27,6 +30,15 @@ class CancelledReceiptsScreen : public QDialog {
     // The preparation of ShowCancelled without showing the viewer: false
     // (with the message shown) when there is nothing to show.
     bool OpenList();
+    // "&Listeaza": the printed list in the print preview.
+    void ListClick();
+    // The rate constants whose PrimariaLab heads the printed list (read from
+    // the store when none are set).
+    void SetConstants(const Constants* constants) { constants_ = constants; }
+    // Shows the printed list instead of the print preview (tests).
+    void SetReportViewer(std::function<void(const report::Report&)> viewer) {
+        viewer_ = std::move(viewer);
+    }
 
     QueryGrid* documentsGrid() const { return documents_; }
     QueryGrid* linesGrid() const { return lines_; }
@@ -45,6 +57,8 @@ class CancelledReceiptsScreen : public QDialog {
     QueryGrid* lines_ = nullptr;
     QPushButton* listeaza_ = nullptr;
     QPushButton* inchide_ = nullptr;
+    std::function<void(const report::Report&)> viewer_;
+    const Constants* constants_ = nullptr;
 };
 
 }  // namespace velmora

@@ -20,7 +20,9 @@
 #include "collections/receipt_posting.h"
 #include "collections/without_debit.h"
 #include "core/text.h"
+#include "lists/rol_register.h"
 #include "register/in_year_entries.h"
+#include "report/qt/report_printing.h"
 #include "ui/admin/classification_screen.h"
 #include "ui/collections/debit_details_view.h"
 #include "ui/collections/receipt_dialog.h"
@@ -300,16 +302,10 @@ QWidget* CollectionWorkspace::BuildButtons() {
     noDebit_ = new QPushButton(QStringLiteral("FARA DEBIT"));
     debitDetails_ = new QPushButton(QStringLiteral("&Detalii debite"));
     autoDetails_ = new QPushButton(QStringLiteral("Detalii auto"));
-    auto* rolPage = new QPushButton(QStringLiteral("Pagina de &ROL"));
-    later_ = {rolPage};
-    // Its screen comes with a later version.
-    for (QPushButton* b : later_) {
-        b->setEnabled(false);
-        b->setToolTip(QString::fromLatin1(kFutureHint));
-    }
+    rolPage_ = new QPushButton(QStringLiteral("Pagina de &ROL"));
     const std::array<QPushButton*, 9> order = {opereaza_,    addFee_,         noDebit_,
                                                history_,     noDebitHistory_, debitDetails_,
-                                               autoDetails_, rolPage,         close_};
+                                               autoDetails_, rolPage_,        close_};
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i]->setAutoDefault(false);
         layout->addWidget(order[i], 0, static_cast<int>(i));
@@ -328,6 +324,8 @@ QWidget* CollectionWorkspace::BuildButtons() {
             [this] { Guarded(messages_, [this] { DebitDetailsClick(); }); });
     connect(autoDetails_, &QPushButton::clicked, this,
             [this] { Guarded(messages_, [this] { AutoDetailsClick(); }); });
+    connect(rolPage_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { RolPageClick(); }); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     return row;
 }
@@ -650,6 +648,30 @@ void CollectionWorkspace::HistoryClick() {
         historyDialog_ = new ReceiptHistoryDialog(state_, user_, messages_, this);
     const std::string title = numeComboD_->currentText().toStdString() + kHistoryTitleSuffix;
     if (historyDialog_->Run(title, t->idgos, May(user_, Action::CorrectDocument))) CalcOm();
+}
+
+void CollectionWorkspace::RolPageClick() {
+    const Household* t = currentTaxpayer();
+    if (t == nullptr) {
+        messages_.Show(kRolPageTitle, kNoTaxpayerForRolPage, kButtonsOk, MessageKind::Atentie);
+        return;
+    }
+    const RolLedger ledger =
+        BuildRolLedger(*state_.store, t->idgos, t->rol, t->satul, FromQDate(QDate::currentDate()));
+    const report::Report page = RolLedgerReport(ledger);
+    if (rolPagePrinter_) {
+        rolPagePrinter_(page);
+        return;
+    }
+    if (state_.options.previewl) {
+        report::PreviewReport(page, this);
+        return;
+    }
+    try {
+        report::PrintReport(page);
+    } catch (const report::PrinterNotReady&) {
+        messages_.Show(kRolPageTitle, kRolPagePrinterNotReady, kButtonsOk, MessageKind::Eroare);
+    }
 }
 
 void CollectionWorkspace::NoDebitHistoryClick() {

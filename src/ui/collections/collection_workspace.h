@@ -28,6 +28,7 @@
 #include "collections/workspace.h"
 #include "core/interaction.h"
 #include "core/startup.h"
+#include "report/model/report.h"
 #include "ui/components/date_edit.h"
 #include "ui/components/query_grid.h"
 #include "ui/shell/balloon.h"
@@ -47,6 +48,10 @@ inline constexpr const char* kWorkspaceCaption = "Operatiuni";
 inline constexpr const char* kSearchHint = "Cautare avansata.";
 inline constexpr const char* kNoTaxpayerForHistory = "Alegeti mai intai un ROL!";
 inline constexpr const char* kHistoryTitleSuffix = " - Istoric chitante.";
+inline constexpr const char* kRolPageTitle = "Afisare ROL";
+inline constexpr const char* kNoTaxpayerForRolPage = "Alegeti mai intai un contribuabil!";
+inline constexpr const char* kRolPagePrinterNotReady =
+    "Imprimanta nu este pregatita sau nu este instalata!";
 inline constexpr const char* kNoDebitHistoryTitle = "FARA DEBIT - Istoric chitante.";
 // The field names the workspace's balloons point at.
 inline constexpr const char* kNameListField = "NumeComboD";
@@ -94,8 +99,15 @@ class CollectionWorkspace : public QDialog {
     // "&Detalii debite" and "Detalii auto" of the taxpayer.
     void DebitDetailsClick();
     void AutoDetailsClick();
+    // "Pagina de &ROL": the current taxpayer's ROL ledger, previewed when the
+    // PREVIEWL option is on, else printed.
+    void RolPageClick();
 
     void SetReceiptPrinter(ReceiptPrinter printer) { printer_ = std::move(printer); }
+    // Shows the ROL page instead of the preview or the printer (tests).
+    void SetRolPagePrinter(std::function<void(const report::Report&)> printer) {
+        rolPagePrinter_ = std::move(printer);
+    }
 
     // The taxpayer the screen works on; none for a village without taxpayers.
     const Household* currentTaxpayer() const;
@@ -127,8 +139,7 @@ class CollectionWorkspace : public QDialog {
     QPushButton* noDebitButton() const { return noDebit_; }
     QPushButton* debitDetailsButton() const { return debitDetails_; }
     QPushButton* autoDetailsButton() const { return autoDetails_; }
-    // "Pagina de &ROL".
-    const std::vector<QPushButton*>& laterButtons() const { return later_; }
+    QPushButton* rolPageButton() const { return rolPage_; }
     ReceiptDialog* receiptDialog() const { return receiptDialog_; }
     AdvancedSearchDialog* searchDialog() const { return searchDialog_; }
     FeeFineDialog* feeDialog() const { return feeDialog_; }
@@ -173,6 +184,7 @@ class CollectionWorkspace : public QDialog {
     int changeCounter_ = 0;
     Sender pendingSender_ = Sender::Village;
     ReceiptPrinter printer_;
+    std::function<void(const report::Report&)> rolPagePrinter_;
     WidgetComplaint complaint_{this};
 
     QComboBox* locCombo_ = nullptr;
@@ -199,7 +211,7 @@ class CollectionWorkspace : public QDialog {
     QPushButton* noDebit_ = nullptr;
     QPushButton* debitDetails_ = nullptr;
     QPushButton* autoDetails_ = nullptr;
-    std::vector<QPushButton*> later_;
+    QPushButton* rolPage_ = nullptr;
     ReceiptDialog* receiptDialog_ = nullptr;
     FeeFineDialog* feeDialog_ = nullptr;
     ClassificationScreen* codesScreen_ = nullptr;

@@ -17,4 +17,12 @@ std::optional<std::filesystem::path> RunPazaPsiRegister(store::Store& store,
     return shown;
 }
 
+void ShowListResult(const ListResult& result, FileOpener& opener, Messages& messages) {
+    if (result.notice) {
+        ShowNotice(messages, *result.notice);
+        return;
+    }
+    if (!result.file.empty()) opener.Open(result.file);
+}
+
 }  // namespace velmora

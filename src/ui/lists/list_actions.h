@@ -10,6 +10,7 @@
 #include "core/file_opener.h"
 #include "core/interaction.h"
 #include "core/paths.h"
+#include "lists/list_sheet.h"
 #include "store/store.h"
 
 namespace velmora {
@@ -25,5 +26,9 @@ std::optional<std::filesystem::path> RunPazaPsiRegister(store::Store& store,
                                                         const ProcessPaths& paths,
                                                         Progress& progress, FileOpener& opener,
                                                         Messages& messages);
+
+// Shows what a list run left: its file through OPENER, or its notice
+// through MESSAGES.
+void ShowListResult(const ListResult& result, FileOpener& opener, Messages& messages);
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -172,12 +173,11 @@ TEST_F(CollectionWorkspaceTest, OpensOnTheFirstVillageAndItsFirstTaxpayer) {
         EXPECT_FALSE(screen->grid(t)->isEnabled());
     EXPECT_EQ(screen->totalDueLabel()->text(), QStringLiteral("0"));
     EXPECT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("0"));
-    // The button of a later version is disabled with the hint.
-    ASSERT_EQ(screen->laterButtons().size(), 1u);
-    for (QPushButton* b : screen->laterButtons()) {
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        EXPECT_EQ(b->toolTip(), QString::fromLatin1(kFutureHint));
-    }
+    // Every button leads to its screen.
+    for (QPushButton* b :
+         {screen->addFeeButton(), screen->noDebitButton(), screen->debitDetailsButton(),
+          screen->autoDetailsButton(), screen->rolPageButton()})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_EQ(screen->searchButton()->toolTip(), QStringLiteral("Cautare avansata."));
 }
 
@@ -230,6 +230,25 @@ TEST_F(CollectionWorkspaceTest, AVillageWithoutTaxpayersLeavesTheGridsEmptyAndTh
     // Posting with nothing typed stops at the first message.
     screen->postButton()->click();
     EXPECT_EQ(messages.Lines("|"), (std::vector<std::string>{"Operare|Nu aveti nimic operat!"}));
+}
+
+TEST_F(CollectionWorkspaceTest, RolPageShowsTheCurrentTaxpayersLedgerOrAsksForOne) {
+    RewriteLocalityFile(dir.path(), {"DEAL", "PUSTIU", "VALEA"});
+    std::vector<report::Report> pages;
+    screen->SetRolPagePrinter([&](const report::Report& r) { pages.push_back(r); });
+    OpenOnPopescu();
+    screen->rolPageButton()->click();
+    ASSERT_EQ(pages.size(), 1u);
+    const auto texts = report::PageTexts(pages[0]);
+    ASSERT_FALSE(texts.empty());
+    for (const char* expected : {"POPESCU ION", "10", "IMPOZIT PE CLADIRI", "TAXA PE PASUNE"})
+        EXPECT_NE(std::find(texts[0].begin(), texts[0].end(), expected), texts[0].end())
+            << expected;
+    ASSERT_TRUE(screen->ChooseVillage("PUSTIU"));
+    screen->rolPageButton()->click();
+    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(messages.Lines("|"),
+              (std::vector<std::string>{"Afisare ROL|Alegeti mai intai un contribuabil!"}));
 }
 
 TEST_F(CollectionWorkspaceTest, GridsShowTheComputedLinesAndTheTotals) {

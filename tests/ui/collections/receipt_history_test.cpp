@@ -5,7 +5,9 @@
 #include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/startup.h"
 #include "store/catalogue.h"
@@ -236,8 +238,6 @@ TEST_F(ReceiptHistoryScreenTest, TheCancelledViewerListsAndSortsKeepingTheChosen
               (std::vector<QString>{"Document justificativ", "Localitatea", "ROL", "Suma",
                                     "Titular", "Casier"}));
     EXPECT_EQ(Column(viewer.documentsGrid(), 3), (std::vector<QString>{"50", "8"}));
-    EXPECT_FALSE(viewer.listeazaButton()->isEnabled());
-    EXPECT_EQ(viewer.listeazaButton()->toolTip(), "Disponibil intr-o versiune viitoare.");
 
     viewer.documentsGrid()->SelectRow(0);
     EXPECT_EQ(Column(viewer.linesGrid(), 7), (std::vector<QString>{"50"}));
@@ -247,6 +247,27 @@ TEST_F(ReceiptHistoryScreenTest, TheCancelledViewerListsAndSortsKeepingTheChosen
                       QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
     EXPECT_EQ(Column(viewer.documentsGrid(), 3), (std::vector<QString>{"8", "50"}));
     EXPECT_EQ(viewer.documentsGrid()->CurrentId(), Value(std::int64_t{2}));
+
+    // "&Listeaza": the landscape list in the viewer's order, numbered.
+    std::optional<report::Report> listed;
+    viewer.SetReportViewer([&](const report::Report& r) { listed = r; });
+    Constants constants;
+    constants.Set("PrimariaLab", "Valea Mare");
+    viewer.SetConstants(&constants);
+    viewer.listeazaButton()->click();
+    ASSERT_TRUE(listed.has_value()) << ::testing::PrintToString(messages.Texts());
+    EXPECT_EQ(listed->page.orientation, report::Orientation::Landscape);
+    ASSERT_EQ(listed->data.rows.size(), 2u);
+    EXPECT_EQ(listed->data.value(0, "NRCRT"), "1");
+    EXPECT_EQ(listed->data.value(0, "SUMA"), "8");
+    EXPECT_EQ(listed->data.value(1, "NRCRT"), "2");
+    EXPECT_EQ(listed->data.value(1, "SUMA"), "50");
+    const auto pages = report::PageTexts(*listed);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(std::find(pages[0].begin(), pages[0].end(), "Primaria Valea Mare"), pages[0].end());
+    EXPECT_NE(std::find(pages[0].begin(), pages[0].end(), "CENTRALIZATOR CHITANTE ANULATE"),
+              pages[0].end());
+    EXPECT_NE(std::find(pages[0].begin(), pages[0].end(), "Document justificativ"), pages[0].end());
 }
 
 }  // namespace
