@@ -28,6 +28,8 @@ int BordereauxCommand(const std::vector<std::string>& args);
 int CertificateCommand(const std::vector<std::string>& args);
 // confirmation DIR IDCONF
 int ConfirmationCommand(const std::vector<std::string>& args);
+// pay-without-debit DIR USER --payer NAME --address TEXT [--code CNP] [--kind O] ACCOUNT=AMOUNT...
+int PayWithoutDebitCommand(const std::vector<std::string>& args);
 // list DIR KIND OUT [--locality NAME] [--rol FROM TO] [--date D] [--exclude]
 //      [--with-overpaid] [--with-zero] [--with-empty] [--idgos N]
 int ListCommand(const std::vector<std::string>& args);

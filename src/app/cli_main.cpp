@@ -37,6 +37,9 @@ constexpr const char* kUsage =
     "  velmora-cli certificate DIR fiscal|garnishment|garnishment-letter IDGOS\n"
     "                                                 certificatul fiscal sau adresa de poprire\n"
     "  velmora-cli confirmation DIR IDCONF            confirmarea de primire a debitelor\n"
+    "  velmora-cli pay-without-debit DIR UTILIZATOR --payer NUME --address TEXT [--code CNP] "
+    "[--kind O] CONT=SUMA...\n"
+    "                                                 opereaza o incasare fara debit\n"
     "  velmora-cli list DIR TIP FISIER [optiuni]      listele si registrele (list fara TIP: "
     "ajutor)\n";
 
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
             if (args[0] == "bordereaux") return velmora::cli::BordereauxCommand(rest);
             if (args[0] == "certificate") return velmora::cli::CertificateCommand(rest);
             if (args[0] == "confirmation") return velmora::cli::ConfirmationCommand(rest);
+            if (args[0] == "pay-without-debit") return velmora::cli::PayWithoutDebitCommand(rest);
             if (args[0] == "list") return velmora::cli::ListCommand(rest);
         }
     } catch (const std::exception& e) {

@@ -140,7 +140,8 @@ int main(int argc, char* argv[]) {
                                   QString::fromLatin1(velmora::HouseholdRegister::kStatusKeys));
             // The declaration pages, shown and guarded by their own stack.
             auto* pages = new velmora::DeclarationPagesView(
-                velmora::PageServices{*state.store, state.options, messages, &state.constants});
+                velmora::PageServices{*state.store, state.options, messages, &state.constants,
+                                      &mainWindow.session().user});
             householdsScreen->SetPageHost(
                 {pages, [pages](int n, std::int64_t idgos) { return pages->ShowPage(n, idgos); },
                  [pages] { return pages->ConfirmClose(); }});

@@ -228,25 +228,9 @@ Quantity ValueTax(Quantity value, bool notReevaluated, bool depreciated, Quantit
 
 // --- line names -----------------------------------------------------------------
 
-// Page 1's category captions, in category order.
-constexpr std::array<const char*, 11> kExtravilanCategories{
-    "Teren arabil",
-    "Pasuni - fanete",
-    "Vie pe rod",
-    "Vie pana la intrarea pe rod",
-    "Livada pe rod",
-    "Livada pana la intrarea pe rod",
-    "Fond forestier sau alt teren",
-    "Teren de constructii",
-    "Teren neproductiv",
-    "Teren cu apa, fara amenajari piscicole",
-    "Teren cu amenajari piscicole",
-};
-
-constexpr const char* kYard = "Curti-constructii";
-constexpr std::array<const char*, 8> kIntravilanUses{
-    "Teren arabil", "Pasune", "Faneata", "Vie", "Livada", "Neproductiv", "Padure", "Teren cu ape",
-};
+constexpr const auto& kExtravilanCategories = kPage1Categories;
+constexpr const char* kYard = kYardCategory;
+constexpr const auto& kIntravilanUses = kPage4OtherUses;
 
 constexpr std::array<const char*, 6> kOtherTaxes{
     "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza", "Vehicule lente",
@@ -330,16 +314,8 @@ std::vector<TransportItem> BuildTransportItems() {
         for (std::size_t i = 0; i < classes.size(); ++i)
             add(classes[i] + "fara susp.pneum.", "buc", other[i], Reckoning::PerVehicle);
     };
-    table(MassClassTexts({{"2", {12, 13, 14, 15}},
-                          {"3", {15, 17, 19, 21, 23, 25}},
-                          {"4", {23, 25, 27, 29, 31}}}),
-          slots.trucksA, slots.trucksB);
-    table(MassClassTexts({{"2+1", {12, 14, 16, 18, 20, 22, 23, 25}},
-                          {"2+2", {23, 25, 26, 28, 29, 31, 33, 36}},
-                          {"2+3", {36, 38}},
-                          {"3+2", {36, 38, 40}},
-                          {"3+3", {36, 38, 40}}}),
-          slots.combinationsA, slots.combinationsB);
+    table(GoodsVehicleClasses(), slots.trucksA, slots.trucksB);
+    table(CombinationClasses(), slots.combinationsA, slots.combinationsB);
 
     const std::array<const char*, 13> water{"Luntre,barca,scuter,uz personal",
                                             "Barca fara motor",
@@ -670,6 +646,19 @@ std::vector<AssessmentLine> AssessOtherTaxes(const Page7& page, const Constants&
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::vector<std::string> GoodsVehicleClasses() {
+    return MassClassTexts(
+        {{"2", {12, 13, 14, 15}}, {"3", {15, 17, 19, 21, 23, 25}}, {"4", {23, 25, 27, 29, 31}}});
+}
+
+std::vector<std::string> CombinationClasses() {
+    return MassClassTexts({{"2+1", {12, 14, 16, 18, 20, 22, 23, 25}},
+                           {"2+2", {23, 25, 26, 28, 29, 31, 33, 36}},
+                           {"2+3", {36, 38}},
+                           {"3+2", {36, 38, 40}},
+                           {"3+3", {36, 38, 40}}});
 }
 
 }  // namespace velmora

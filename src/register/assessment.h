@@ -16,6 +16,7 @@
 //    has no rate.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,31 @@
 #include "register/quantity.h"
 
 namespace velmora {
+
+// Page 1's land categories in category order: the line names of the land
+// outside the built-up area.
+inline constexpr std::array<const char*, 11> kPage1Categories{
+    "Teren arabil",
+    "Pasuni - fanete",
+    "Vie pe rod",
+    "Vie pana la intrarea pe rod",
+    "Livada pe rod",
+    "Livada pana la intrarea pe rod",
+    "Fond forestier sau alt teren",
+    "Teren de constructii",
+    "Teren neproductiv",
+    "Teren cu apa, fara amenajari piscicole",
+    "Teren cu amenajari piscicole",
+};
+// Page 4: the yard line, then the other land uses AL1..AL8 in order.
+inline constexpr const char* kYardCategory = "Curti-constructii";
+inline constexpr std::array<const char*, 8> kPage4OtherUses{
+    "Teren arabil", "Pasune", "Faneata", "Vie", "Livada", "Neproductiv", "Padure", "Teren cu ape",
+};
+// The class texts of goods vehicles over 12 t (G1..G15) and of road-train
+// combinations (GC1..GC24): "Vehicule 2 axe,12-13t,".
+std::vector<std::string> GoodsVehicleClasses();
+std::vector<std::string> CombinationClasses();
 
 // One taxed item.
 struct AssessmentLine {

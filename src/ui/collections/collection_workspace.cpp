@@ -1,4 +1,5 @@
 #include "ui/collections/collection_workspace.h"
+
 #include "ui/components/date_edit.h"
 #include "ui/components/qt_text.h"
 
@@ -17,16 +18,23 @@
 
 #include "admin/permissions.h"
 #include "collections/receipt_posting.h"
+#include "collections/without_debit.h"
 #include "core/text.h"
 #include "lists/rol_register.h"
+#include "register/in_year_entries.h"
 #include "report/qt/report_printing.h"
+#include "ui/admin/classification_screen.h"
+#include "ui/collections/debit_details_view.h"
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/collections/receipt_print.h"
+#include "ui/collections/vehicle_details_view.h"
+#include "ui/collections/without_debit_dialog.h"
 #include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/components/number_format.h"
 #include "ui/register/advanced_search_dialog.h"
+#include "ui/register/fee_fine_dialog.h"
 #include "ui/shell/main_window.h"
 
 namespace velmora {
@@ -290,20 +298,14 @@ QWidget* CollectionWorkspace::BuildButtons() {
     history_ = new QPushButton(QStringLiteral("&Istoric chitante"));
     noDebitHistory_ = new QPushButton(QStringLiteral("Istoric chitante fara debit"));
     close_ = new QPushButton(QStringLiteral("Inchide"));
-    auto* addFee = new QPushButton(QStringLiteral("Adauga ta&xa"));
-    auto* noDebit = new QPushButton(QStringLiteral("FARA DEBIT"));
-    auto* debitDetails = new QPushButton(QStringLiteral("&Detalii debite"));
-    auto* autoDetails = new QPushButton(QStringLiteral("Detalii auto"));
+    addFee_ = new QPushButton(QStringLiteral("Adauga ta&xa"));
+    noDebit_ = new QPushButton(QStringLiteral("FARA DEBIT"));
+    debitDetails_ = new QPushButton(QStringLiteral("&Detalii debite"));
+    autoDetails_ = new QPushButton(QStringLiteral("Detalii auto"));
     rolPage_ = new QPushButton(QStringLiteral("Pagina de &ROL"));
-    later_ = {addFee, noDebit, debitDetails, autoDetails};
-    // Their screens come with a later version.
-    for (QPushButton* b : later_) {
-        b->setEnabled(false);
-        b->setToolTip(QString::fromLatin1(kFutureHint));
-    }
-    const std::array<QPushButton*, 9> order = {opereaza_,   addFee,          noDebit,
-                                               history_,    noDebitHistory_, debitDetails,
-                                               autoDetails, rolPage_,        close_};
+    const std::array<QPushButton*, 9> order = {opereaza_,    addFee_,         noDebit_,
+                                               history_,     noDebitHistory_, debitDetails_,
+                                               autoDetails_, rolPage_,        close_};
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i]->setAutoDefault(false);
         layout->addWidget(order[i], 0, static_cast<int>(i));
@@ -314,6 +316,14 @@ QWidget* CollectionWorkspace::BuildButtons() {
             [this] { Guarded(messages_, [this] { HistoryClick(); }); });
     connect(noDebitHistory_, &QPushButton::clicked, this,
             [this] { Guarded(messages_, [this] { NoDebitHistoryClick(); }); });
+    connect(addFee_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AddFeeClick(); }); });
+    connect(noDebit_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { NoDebitClick(); }); });
+    connect(debitDetails_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { DebitDetailsClick(); }); });
+    connect(autoDetails_, &QPushButton::clicked, this,
+            [this] { Guarded(messages_, [this] { AutoDetailsClick(); }); });
     connect(rolPage_, &QPushButton::clicked, this,
             [this] { Guarded(messages_, [this] { RolPageClick(); }); });
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
@@ -670,6 +680,66 @@ void CollectionWorkspace::NoDebitHistoryClick() {
     if (historyDialog_->Run(kNoDebitHistoryTitle, std::nullopt,
                             May(user_, Action::CorrectDocument)))
         CalcOm();
+}
+
+// --- fees, payments without debit and the two views ------------------------------------
+
+const Household* CollectionWorkspace::TaxpayerForAction() {
+    const Household* t = state_.store ? currentTaxpayer() : nullptr;
+    if (t == nullptr) complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
+    return t;
+}
+
+void CollectionWorkspace::AddFeeClick() {
+    const Household* t = TaxpayerForAction();
+    if (t == nullptr) return;
+    if (feeDialog_ == nullptr) {
+        feeDialog_ = new FeeFineDialog(messages_, this);
+        feeDialog_->SetCodesAction([this] {
+            if (codesScreen_ == nullptr)
+                codesScreen_ =
+                    new ClassificationScreen(*state_.store, user_, messages_, feeDialog_);
+            codesScreen_->ShowClassificationCodes();
+            return FeeClaims(*state_.store);
+        });
+    }
+    FeeEntry blank;
+    blank.date = FromQDate(QDate::currentDate());
+    const std::optional<FeeEntry> entry =
+        feeDialog_->Ask(QStringLiteral("Adaugare Taxa / Amenda"), FeeClaims(*state_.store), blank);
+    if (!entry) return;
+    AddFeeLine(*state_.store, t->idgos, *entry);
+    CalcOm();
+}
+
+void CollectionWorkspace::NoDebitClick() {
+    if (!state_.store) return;
+    if (noDebitDialog_ == nullptr)
+        noDebitDialog_ = new NoDebitDialog(*state_.store, user_, messages_, this);
+    const std::optional<std::int64_t> idchit = noDebitDialog_->Run();
+    if (!idchit) return;
+    if (noDebitDialog_->kind() == NoDebitKind::PaymentOrder) {
+        messages_.Show(kPaymentOrderTitle, kPaymentOrderStored, kButtonsOk,
+                       MessageKind::Informatie);
+        return;
+    }
+    if (printer_) printer_(*idchit);
+}
+
+void CollectionWorkspace::DebitDetailsClick() {
+    const Household* t = TaxpayerForAction();
+    if (t == nullptr) return;
+    if (debitDetailsView_ == nullptr)
+        debitDetailsView_ = new DebitDetailsView(*state_.store, messages_, this);
+    debitDetailsView_->Run(t->idgos, t->numep);
+}
+
+void CollectionWorkspace::AutoDetailsClick() {
+    const Household* t = TaxpayerForAction();
+    if (t == nullptr) return;
+    if (vehicleDetailsView_ == nullptr)
+        vehicleDetailsView_ = new VehicleDetailsView(*state_.store, messages_, this);
+    vehicleDetailsView_->Run(t->idgos);
 }
 
 }  // namespace velmora

@@ -36,8 +36,13 @@
 namespace velmora {
 
 class AdvancedSearchDialog;
+class ClassificationScreen;
+class DebitDetailsView;
+class FeeFineDialog;
+class NoDebitDialog;
 class ReceiptDialog;
 class ReceiptHistoryDialog;
+class VehicleDetailsView;
 
 inline constexpr const char* kWorkspaceCaption = "Operatiuni";
 inline constexpr const char* kSearchHint = "Cautare avansata.";
@@ -92,6 +97,14 @@ class CollectionWorkspace : public QDialog {
     void TogglePaid(WorkTable table, int row);
     void HistoryClick();
     void NoDebitHistoryClick();
+    // "Adauga ta&xa": a fee or fine line for the taxpayer, then CalcOm.
+    void AddFeeClick();
+    // "FARA DEBIT": a document without debit; a receipt is printed, a
+    // payment order announced.
+    void NoDebitClick();
+    // "&Detalii debite" and "Detalii auto" of the taxpayer.
+    void DebitDetailsClick();
+    void AutoDetailsClick();
     // "Pagina de &ROL": the current taxpayer's ROL ledger, previewed when the
     // PREVIEWL option is on, else printed.
     void RolPageClick();
@@ -128,11 +141,17 @@ class CollectionWorkspace : public QDialog {
     QPushButton* historyButton() const { return history_; }
     QPushButton* noDebitHistoryButton() const { return noDebitHistory_; }
     QPushButton* closeButton() const { return close_; }
+    QPushButton* addFeeButton() const { return addFee_; }
+    QPushButton* noDebitButton() const { return noDebit_; }
+    QPushButton* debitDetailsButton() const { return debitDetails_; }
+    QPushButton* autoDetailsButton() const { return autoDetails_; }
     QPushButton* rolPageButton() const { return rolPage_; }
-    // "Adauga ta&xa", "FARA DEBIT", "&Detalii debite", "Detalii auto".
-    const std::vector<QPushButton*>& laterButtons() const { return later_; }
     ReceiptDialog* receiptDialog() const { return receiptDialog_; }
     AdvancedSearchDialog* searchDialog() const { return searchDialog_; }
+    FeeFineDialog* feeDialog() const { return feeDialog_; }
+    NoDebitDialog* noDebitDialog() const { return noDebitDialog_; }
+    DebitDetailsView* debitDetailsView() const { return debitDetailsView_; }
+    VehicleDetailsView* vehicleDetailsView() const { return vehicleDetailsView_; }
   signals:
     // The workspace was computed for the current taxpayer.
     void computed();
@@ -157,6 +176,9 @@ class CollectionWorkspace : public QDialog {
     void ShowGrids();
     void UpdatePaid();
     bool PostPendingEdits();
+    // The current taxpayer; none (with "Alegeti mai intai un ROL!" at the
+    // name list) when there is none.
+    const Household* TaxpayerForAction();
     std::optional<CalendarDate> LaData() const;
 
     AppState& state_;
@@ -191,9 +213,17 @@ class CollectionWorkspace : public QDialog {
     QPushButton* history_ = nullptr;
     QPushButton* noDebitHistory_ = nullptr;
     QPushButton* close_ = nullptr;
+    QPushButton* addFee_ = nullptr;
+    QPushButton* noDebit_ = nullptr;
+    QPushButton* debitDetails_ = nullptr;
+    QPushButton* autoDetails_ = nullptr;
     QPushButton* rolPage_ = nullptr;
-    std::vector<QPushButton*> later_;
     ReceiptDialog* receiptDialog_ = nullptr;
+    FeeFineDialog* feeDialog_ = nullptr;
+    ClassificationScreen* codesScreen_ = nullptr;
+    NoDebitDialog* noDebitDialog_ = nullptr;
+    DebitDetailsView* debitDetailsView_ = nullptr;
+    VehicleDetailsView* vehicleDetailsView_ = nullptr;
     AdvancedSearchDialog* searchDialog_ = nullptr;
     ReceiptHistoryDialog* historyDialog_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/components/dialog_buttons.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -14,6 +15,16 @@ SaveCancelButtons MakeSaveCancelButtons(const QString& saveText, const QString& 
     buttons.row->addWidget(buttons.save);
     buttons.row->addWidget(buttons.cancel);
     return buttons;
+}
+
+QHBoxLayout* MakeCloseRow(QDialog* dialog) {
+    auto* close = new QPushButton(QStringLiteral("&Inchide"), dialog);
+    close->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(close);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QDialog;
 class QHBoxLayout;
 class QPushButton;
 
@@ -18,5 +19,9 @@ struct SaveCancelButtons {
 
 SaveCancelButtons MakeSaveCancelButtons(const QString& saveText = QStringLiteral("&Memoreaza"),
                                         const QString& cancelText = QStringLiteral("Renunt"));
+
+// The foot of a read-only view: a stretch, then "&Inchide", which closes
+// DIALOG.
+QHBoxLayout* MakeCloseRow(QDialog* dialog);
 
 }  // namespace velmora

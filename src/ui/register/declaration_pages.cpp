@@ -18,6 +18,7 @@
 #include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
 #include "ui/components/number_edit.h"
+#include "ui/register/in_year_page.h"
 #include "ui/register/page_widgets.h"
 #include "ui/shell/balloon.h"
 
@@ -284,13 +285,9 @@ DeclarationPagesView::DeclarationPagesView(const PageServices& services, QWidget
         pages_.push_back(MakePageWidget(n, services, this));
         addWidget(pages_.back());
     }
-    auto* later =
-        new QLabel(QStringLiteral("Caracteristicile mijloacelor de transport vor fi disponibile "
-                                  "intr-o versiune viitoare."),
-                   this);
-    later->setObjectName(QStringLiteral("Pagina12"));
-    later->setAlignment(Qt::AlignCenter);
-    addWidget(later);
+    inYear_ = new InYearPage(services.store, services.messages, this);
+    if (services.user != nullptr) inYear_->OfferClassificationCodes(*services.user);
+    addWidget(inYear_);
     setCurrentIndex(0);
 }
 
@@ -314,6 +311,7 @@ bool DeclarationPagesView::ShowPage(int n, std::int64_t idgos) {
     if (!AskToSave()) return false;
     if (DeclarationPageWidget* next = page(n))
         Guarded(services_.messages, [&] { next->Load(idgos); });
+    if (n == kPageCount) Guarded(services_.messages, [&] { inYear_->Load(idgos); });
     active_ = n;
     setCurrentIndex(n);
     return true;

@@ -15,6 +15,7 @@
 
 #include "admin/constants.h"
 #include "admin/options.h"
+#include "admin/users.h"
 #include "core/interaction.h"
 #include "register/pages.h"
 #include "store/store.h"
@@ -29,6 +30,7 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class InYearPage;
 class NumberEdit;
 
 // What a page works with; every reference must outlive the page.
@@ -39,6 +41,9 @@ struct PageServices {
     // The rates the "Val. impozab." displays of pages 2 and 3 apply, read at
     // each refresh; without them the displays stay empty.
     const Constants* constants = nullptr;
+    // The logged-in user, for the classification codes offered from page
+    // 12's fee dialog; without one the dialog offers no codes button.
+    const CurrentUser* user = nullptr;
 };
 
 // The shape of a number input: whole digits and decimals, within what the
@@ -121,8 +126,8 @@ class DeclarationPageWidget : public QWidget {
     QPushButton* cancelButton_ = nullptr;
 };
 
-// Pages 1..11 and page 12 (not yet available) in one stack; index 0 is no
-// page.
+// Pages 1..11 and page 12 (the fees, fines and debits of the year) in one
+// stack; index 0 is no page.
 class DeclarationPagesView : public QStackedWidget {
     Q_OBJECT
   public:
@@ -143,12 +148,14 @@ class DeclarationPagesView : public QStackedWidget {
     int activePage() const { return active_; }
     // Page N (1..11); nullptr for another N.
     DeclarationPageWidget* page(int n) const;
+    InYearPage* inYearPage() const { return inYear_; }
 
   private:
     bool AskToSave();
 
     PageServices services_;
     std::vector<DeclarationPageWidget*> pages_;  // pages 1..11 at 0..10
+    InYearPage* inYear_ = nullptr;
     int active_ = 0;
 };
 

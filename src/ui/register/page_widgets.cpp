@@ -14,6 +14,7 @@
 #include "ui/components/application_look.h"
 #include "ui/components/number_edit.h"
 #include "ui/components/number_format.h"
+#include "ui/register/vehicle_details_panel.h"
 
 namespace velmora {
 namespace {
@@ -408,7 +409,13 @@ Page5Widget::Page5Widget(const PageServices& services, QWidget* parent)
     }
     blocks->addStretch(1);
     body()->addLayout(blocks);
+    details_ = new VehicleDetailsPanel(services.store, services.messages, this);
+    body()->addWidget(details_);
     body()->addStretch(1);
+}
+
+void Page5Widget::OnLoaded(bool) {
+    details_->Load(idgos());
 }
 
 // --- pages 6 and 7 --------------------------------------------------------------------------

@@ -18,6 +18,8 @@ class QStackedWidget;
 
 namespace velmora {
 
+class VehicleDetailsPanel;
+
 // Page N (1..11) as its screen class, owned by PARENT.
 DeclarationPageWidget* MakePageWidget(int n, const PageServices& services, QWidget* parent);
 
@@ -99,6 +101,13 @@ class Page5Widget : public DeclarationPageWidget {
     Q_OBJECT
   public:
     explicit Page5Widget(const PageServices& services, QWidget* parent = nullptr);
+    VehicleDetailsPanel* vehicleDetails() const { return details_; }
+
+  protected:
+    void OnLoaded(bool legalPerson) override;
+
+  private:
+    VehicleDetailsPanel* details_ = nullptr;
 };
 
 class Page6Widget : public DeclarationPageWidget {

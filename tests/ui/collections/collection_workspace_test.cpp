@@ -173,12 +173,11 @@ TEST_F(CollectionWorkspaceTest, OpensOnTheFirstVillageAndItsFirstTaxpayer) {
         EXPECT_FALSE(screen->grid(t)->isEnabled());
     EXPECT_EQ(screen->totalDueLabel()->text(), QStringLiteral("0"));
     EXPECT_EQ(screen->totalPaidLabel()->text(), QStringLiteral("0"));
-    // The buttons of later versions are disabled with the hint.
-    ASSERT_EQ(screen->laterButtons().size(), 4u);
-    for (QPushButton* b : screen->laterButtons()) {
-        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        EXPECT_EQ(b->toolTip(), QString::fromLatin1(kFutureHint));
-    }
+    // Every button leads to its screen.
+    for (QPushButton* b :
+         {screen->addFeeButton(), screen->noDebitButton(), screen->debitDetailsButton(),
+          screen->autoDetailsButton(), screen->rolPageButton()})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
     EXPECT_EQ(screen->searchButton()->toolTip(), QStringLiteral("Cautare avansata."));
 }
 
