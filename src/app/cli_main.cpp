@@ -31,7 +31,12 @@ constexpr const char* kUsage =
     "                                                 opereaza o incasare\n"
     "  velmora-cli receipt DIR IDCHIT FISIER.pdf      chitanta intr-un fisier PDF\n"
     "  velmora-cli cancel DIR IDCHIT UTILIZATOR       anuleaza un document\n"
-    "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n";
+    "  velmora-cli paza-psi DIR FISIER.xls            registrul Paza/PSI in FISIER.xls\n"
+    "  velmora-cli backup DIR FISIER.v11              salveaza directorul de date\n"
+    "  velmora-cli restore FISIER.v11 DIR             restaureaza o salvare in DIR\n"
+    "  velmora-cli import-ra DIR FISIER.rg1 [--no-land] [--no-buildings] [--no-animals]\n"
+    "                                                 preia datele din Registrul Agricol 2010\n"
+    "  velmora-cli import-ra-2009 DIR FISIER.ra       preia datele din Registrul Agricol 2009\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -94,6 +99,10 @@ int main(int argc, char** argv) {
             if (args[0] == "receipt") return velmora::cli::ReceiptCommand(rest);
             if (args[0] == "cancel") return velmora::cli::CancelCommand(rest);
             if (args[0] == "paza-psi") return velmora::cli::PazaPsiCommand(rest);
+            if (args[0] == "backup") return velmora::cli::BackupCommand(rest);
+            if (args[0] == "restore") return velmora::cli::RestoreCommand(rest);
+            if (args[0] == "import-ra") return velmora::cli::ImportRaCommand(rest);
+            if (args[0] == "import-ra-2009") return velmora::cli::ImportRa2009Command(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
