@@ -226,7 +226,9 @@ std::vector<fs::path> ArchivedFiles(const fs::path& dir) {
     return files;
 }
 
-int WriteArchive(const std::vector<fs::path>& files, const fs::path& archive, Progress& progress) {
+int WriteArchive(const std::vector<fs::path>& files, const fs::path& archive, Progress& progress,
+                 EntryPrefix prefix) {
+    const std::string entryPrefix(prefix == EntryPrefix::Data ? kDataEntryPrefix : "");
     const fs::path partial = PartialName(archive);
     try {
         File out = OpenFile(partial, "wb");

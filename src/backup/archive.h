@@ -45,12 +45,13 @@ enum class EntryPrefix { Data, None };
 // The non-empty plain files directly in DIR, by name.
 std::vector<std::filesystem::path> ArchivedFiles(const std::filesystem::path& dir);
 
-// Writes the archive of FILES to ARCHIVE, each entry named "Data\" + its file
+// Writes the archive of FILES to ARCHIVE, each entry named PREFIX + its file
 // name, with one progress step per file. Returns the number of entries.
 // Throws std::runtime_error (with the system's reason) when a file cannot be
 // read or the archive cannot be written; ARCHIVE is then as it was.
 int WriteArchive(const std::vector<std::filesystem::path>& files,
-                 const std::filesystem::path& archive, Progress& progress);
+                 const std::filesystem::path& archive, Progress& progress,
+                 EntryPrefix prefix = EntryPrefix::Data);
 
 // The plain file name an entry name stands for under PREFIX; empty when the
 // name is not of that form.
