@@ -9,6 +9,7 @@
 #include "core/counters.h"
 #include "core/startup.h"
 #include "register/agricultural_import.h"
+#include "register/daily_update.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 
@@ -287,6 +288,67 @@ TEST(AgriculturalImportChoices, NothingCheckedIsRefusedAtTheFirstBox) {
     EXPECT_EQ(CheckImportChoices({false, false, false}),
               (Refusal{kChoiceLandField, "Nu ati selectat nimic!"}));
     EXPECT_FALSE(CheckImportChoices({false, false, true}));
+}
+
+TEST_F(AgriculturalImportTest, TheDailyUpdateTakesLandAndBuildingsFromACopyAndSavesTheDataFirst) {
+    WriteRegister();
+    const fs::path reg = tmp.path() / "reg";
+    const std::string registerBefore = testing_support::ReadFileBytes(reg / "Identificare.dbf");
+    const std::string gospodarBefore =
+        testing_support::ReadFileBytes(paths.dataDir / "Gospodar.dbf");
+    Options options;
+    options.autora = true;
+    options.caleAutora = reg.string();
+    bool loginShown = false;
+    const auto localities = RunDailyUpdate(*store, paths, options, 40640, messages, progress,
+                                           [&] { loginShown = true; });
+    ASSERT_TRUE(localities) << ::testing::PrintToString(messages.Texts());
+    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(messages.shown.empty()) << "the unattended run tells nothing when it succeeds";
+    EXPECT_EQ(LastDailyUpdate(paths.dataDir), 40640);
+    EXPECT_EQ(testing_support::ReadFileBytes(tmp.path() / "DataOld" / "Gospodar.dbf"),
+              gospodarBefore);
+    EXPECT_EQ(testing_support::ReadFileBytes(reg / "Identificare.dbf"), registerBefore)
+        << "the register's own folder is only copied";
+    const std::int64_t morii = Household("MORII", "12");
+    EXPECT_EQ(NonZero("Pag4", morii), "CCB=380 AL1B=0.15 AL4B=0.07");
+    EXPECT_EQ(Row("SELECT C1S, C2S FROM Pag2 WHERE IDGOS = ?", morii), "80|40");
+    EXPECT_EQ(NonZero("Pag6", morii), "") << "animals are not taken by the daily update";
+    EXPECT_TRUE(fs::is_empty(paths.tempDir()));
+
+    // A register with a duplicated ROL: told, recorded as today's run, nothing written.
+    WriteRegister("[dict(IDID=6, IDVOL=1, ROL='12', ANULAT='NU')]");
+    const std::string before = TablesNow();
+    EXPECT_FALSE(RunDailyUpdate(*store, paths, options, 40641, messages, progress, {}));
+    EXPECT_EQ(messages.shown.back().title, "Problema in baza RA 2010");
+    EXPECT_EQ(LastDailyUpdate(paths.dataDir), 40641);
+    EXPECT_EQ(TablesNow(), before);
+}
+
+TEST(DailyUpdateDecision, RunsOnceADayFromTheHourOnlyWithTheOptionAndLocalData) {
+    Options on;
+    on.autora = true;
+    on.oraAutora = "14:30";
+    Options off = on;
+    off.autora = false;
+    const int before = 14 * 3600 + 29 * 60, after = 14 * 3600 + 30 * 60;
+    const struct {
+        const Options& options;
+        bool server;
+        std::int64_t last;
+        int second;
+        DailyTick expected;
+    } cases[] = {
+        {off, false, 0, after, DailyTick::Stop},  {on, true, 0, after, DailyTick::Stop},
+        {on, false, 100, after, DailyTick::Stop}, {on, false, 99, before, DailyTick::Wait},
+        {on, false, 99, after, DailyTick::Run},   {on, false, 0, after, DailyTick::Run},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecideDailyUpdate(c.options, c.server, c.last, 100, c.second), c.expected)
+            << c.server << " " << c.last << " " << c.second;
+    EXPECT_EQ(DayNumber(CalendarDate{std::chrono::year{2011}, std::chrono::month{1},
+                                     std::chrono::day{1}}),
+              40544);
 }
 
 }  // namespace
