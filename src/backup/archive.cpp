@@ -234,8 +234,8 @@ int WriteArchive(const std::vector<fs::path>& files, const fs::path& archive, Pr
         File out = OpenFile(partial, "wb");
         PutInt32(out.get(), static_cast<std::int32_t>(files.size()), partial);
         for (const fs::path& file : files) {
-            const std::string name = store::CodePage::Cp1250().encode(
-                std::string(kDataEntryPrefix) + file.filename().string());
+            const std::string name =
+                store::CodePage::Cp1250().encode(entryPrefix + file.filename().string());
             PutInt32(out.get(), static_cast<std::int32_t>(name.size()), partial);
             PutBytes(out.get(), name.data(), name.size(), partial);
             std::error_code ec;
