@@ -284,6 +284,82 @@ TEST_F(AgriculturalImportTest, RefusalsStopBeforeAnythingIsWritten) {
                  AccessDenied);
 }
 
+// A 2009 register backup: its tables under "Data\" in the archive.
+const char* kRegister2009Writer = R"PY(
+import dbf, os, struct, sys, zlib
+reg, archive = sys.argv[1], sys.argv[2]
+specs = {
+  'Identificare': 'CODID N(10,0); ANUL N(4,0); LOCALIT C(40); STRADA C(40); NR C(10); ROL N(10,0); TIPRA N(2,0)',
+  'CAP1': 'CODID N(10,0); COD N(2,0); NUMEP C(60); CNP C(13); MENTIUNI C(100); ANUL N(4,0)',
+  'Cap2': 'CODID N(10,0); ANUL N(4,0); RAND N(4,0); BHA N(10,2); BARI N(10,2); IHA N(10,2); IARI N(10,2)',
+  'CAP10': 'CODID N(10,0); RAND N(4,0); DETALII N(12,2); UM C(10)',
+  'Cap7': 'CODID N(10,0); ANUL N(4,0); RAND N(6,2); NR N(8,0)',
+  'Cap9': 'CODID N(10,0); RAND N(4,0); NR N(8,0)',
+}
+rows = {
+  'Identificare': [dict(CODID=1, ANUL=2011, LOCALIT='MORII', STRADA='Morii', NR='3', ROL=12, TIPRA=1),
+                   dict(CODID=2, ANUL=2010, LOCALIT='MORII', ROL=13, TIPRA=1),
+                   dict(CODID=3, ANUL=2011, LOCALIT='MORII', ROL=0, TIPRA=1)],
+  'CAP1': [dict(CODID=1, COD=1, NUMEP='POP ANA', CNP='2800101123456', MENTIUNI='din RA', ANUL=2011),
+           dict(CODID=1, COD=2, NUMEP='MEMBRU', ANUL=2011)],
+  'Cap2': [dict(CODID=1, ANUL=2011, RAND=1, BHA=2, BARI=50),
+           dict(CODID=1, ANUL=2011, RAND=2, BHA=1, IHA=0.5),
+           dict(CODID=1, ANUL=2011, RAND=10, BARI=10, IARI=5),
+           dict(CODID=1, ANUL=2011, RAND=12, BHA=9)],
+  'CAP10': [dict(CODID=1, RAND=1, DETALII=120), dict(CODID=1, RAND=2, DETALII=3),
+            dict(CODID=1, RAND=3, DETALII=1990.7), dict(CODID=1, RAND=13, DETALII=20)],
+  'Cap7': [dict(CODID=1, ANUL=2011, RAND=r, NR=n) for r, n in
+           ((1, 10), (6, 2), (22, 1), (11, 5), (14, 3), (16, 1), (30, 99))],
+  'Cap9': [dict(CODID=1, RAND=36, NR=2), dict(CODID=1, RAND=35, NR=7)],
+}
+os.makedirs(reg, exist_ok=True)
+with open(archive, 'wb') as f:
+    f.write(struct.pack('<i', len(specs)))
+    for name, spec in specs.items():
+        path = os.path.join(reg, name + '.dbf')
+        t = dbf.Table(path, spec, codepage='cp1250')
+        t.open(dbf.READ_WRITE)
+        for r in rows.get(name, []):
+            t.append({k.lower(): v for k, v in r.items()})
+        t.close()
+        data = open(path, 'rb').read()
+        b = ('Data\\' + name + '.dbf').encode('cp1250')
+        f.write(struct.pack('<i', len(b)) + b + struct.pack('<i', len(data)) + zlib.compress(data, 9))
+)PY";
+
+TEST_F(AgriculturalImportTest, A2009BackupGivesItsHouseholdLandBuildingsAnimalsAndVehicles) {
+    const fs::path archive = tmp.path() / "vechi.ra";
+    const auto r = RunPython("import sys\nsys.argv = ['w', '" + (tmp.path() / "reg9").string() +
+                                 "', '" + archive.string() + "']\n" + kRegister2009Writer,
+                             tmp.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    RecordingMessages da(Answer::Da);
+    const auto localities = ImportRA2009(*store, admin, paths, archive, da, progress);
+    ASSERT_TRUE(localities) << ::testing::PrintToString(da.Texts());
+    EXPECT_EQ(da.Lines("|").front(),
+              "Preluare date|1 gospodarii asteapta sa fie preluate.\r"
+              "Preluam datele din Registrul Agricol?");
+    const std::int64_t id = Household("MORII", "12");
+    EXPECT_EQ(Row("SELECT NUMEP, CNP, ADRESA, TIP, OBS FROM Gospodar WHERE IDGOS = ?", id),
+              "POP ANA|2800101123456|str. Morii nr.3|FIZICA|din RA");
+    // Line 1: 2 ha 50 ares; line 2: 1 ha of which 0.5 inside. Line 10's 0.1
+    // ha all goes inside: 1000 m², less 120 + 20 m² built, is the yard.
+    EXPECT_EQ(NonZero("Pag1", id), "L1B=2.5 L2B=0.5");
+    EXPECT_EQ(NonZero("Pag4", id), "CCB=860 AL2B=0.5");
+    EXPECT_EQ(Row("SELECT C1S, C1A, C1C, C1Z, C1R, NR1, NR2, CAS FROM Pag2 WHERE IDGOS = ?", id),
+              "120|1990|1|B|II|1|2|20");
+    EXPECT_EQ(Row("SELECT LIN1, LIN2, LIN3, LIN4 FROM Pag6 WHERE IDGOS = ?", id), "9|1|3|2");
+    EXPECT_EQ(Row("SELECT LIN5, LIN6 FROM Pag7 WHERE IDGOS = ?", id), "0|2");
+    EXPECT_EQ(store::ToInt(store->scalar("SELECT Count(*) FROM Pag8 WHERE IDGOS = ?", {id})), 1);
+    EXPECT_EQ(da.Lines("|").back(), "Preluare date|Preluarea s-a incheiat cu succes !");
+    EXPECT_TRUE(fs::is_empty(paths.tempDir()));
+    // The extension is exactly ".ra".
+    fs::copy_file(archive, tmp.path() / "vechi.RA");
+    EXPECT_FALSE(ImportRA2009(*store, admin, paths, tmp.path() / "vechi.RA", da, progress));
+    EXPECT_EQ(da.Lines("|").back(),
+              "Preluare date|Fisierul vechi.RA nu este salvare a Registrului Agricol!");
+}
+
 TEST(AgriculturalImportChoices, NothingCheckedIsRefusedAtTheFirstBox) {
     EXPECT_EQ(CheckImportChoices({false, false, false}),
               (Refusal{kChoiceLandField, "Nu ati selectat nimic!"}));

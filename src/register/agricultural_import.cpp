@@ -145,12 +145,4 @@ std::optional<std::vector<std::string>> ImportRA2010(store::Store& store, const 
     return localities;
 }
 
-std::optional<std::vector<std::string>> ImportRA2009(store::Store&, const CurrentUser& user,
-                                                     const ProcessPaths&, const fs::path& backup,
-                                                     Messages& messages, Progress&) {
-    Require(user, Action::ImportRegister);
-    if (auto refusal = CheckRegister2009File(backup)) ShowNotice(messages, *refusal);
-    return std::nullopt;
-}
-
 }  // namespace velmora
