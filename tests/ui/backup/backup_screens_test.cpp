@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <deque>
 #include <fstream>
 
@@ -16,6 +17,7 @@
 #include "ui/backup/backup_dialog.h"
 #include "ui/backup/register_import_dialog.h"
 #include "ui/shell/balloon.h"
+#include "ui/shell/main_window.h"
 
 namespace velmora {
 namespace {
@@ -98,6 +100,28 @@ TEST(RegisterImportDialogTest, AllBoxesStartCheckedAndNoneIsRefusedAtTheFirst) {
     dialog.PreiaClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Choices(), (ImportChoices{false, false, true}));
+}
+
+TEST(MainWindowDailyUpdate, EachTickStopsTheTimerAndTheTickDecidesWhetherItRunsOn) {
+    MainWindow window;
+    int ticks = 0;
+    bool runOn = true;
+    window.SetDailyUpdate([&] {
+        ++ticks;
+        EXPECT_FALSE(window.dailyUpdateTimer().isActive()) << "stopped while the tick runs";
+        return runOn;
+    });
+    window.show();
+    EXPECT_TRUE(window.dailyUpdateTimer().isActive()) << "started when first shown";
+    EXPECT_EQ(window.dailyUpdateTimer().interval(), 60000);
+    window.dailyUpdateTimer().start(0);
+    QTRY_COMPARE(ticks, 1);
+    EXPECT_TRUE(window.dailyUpdateTimer().isActive());
+    EXPECT_EQ(window.dailyUpdateTimer().interval(), 60000);
+    runOn = false;
+    window.dailyUpdateTimer().start(0);
+    QTRY_COMPARE(ticks, 2);
+    EXPECT_FALSE(window.dailyUpdateTimer().isActive());
 }
 
 }  // namespace
