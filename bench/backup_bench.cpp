@@ -24,6 +24,7 @@
 #include "register/agricultural_import.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -41,26 +42,6 @@ int Households() {
     return 5000;
 }
 
-// A private folder removed at the end of the case.
-class BenchFolder {
-  public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 // Seconds of running COMMAND in the shell; throws when it fails.
 double TimedCommand(const std::string& command) {
     const auto start = Clock::now();
@@ -69,7 +50,7 @@ double TimedCommand(const std::string& command) {
 }
 
 void BackupAndRestoreCommune(benchmark::State& state) {
-    BenchFolder root;
+    testing_support::TempDir root;
     testing_support::CommuneSize size;
     size.households = Households();
     const fs::path data = root.path() / "Data";
@@ -188,7 +169,7 @@ void WriteRegisterBackup(const fs::path& dir, const fs::path& backup, int positi
 }
 
 void ImportRegisterOfFiveThousandPositions(benchmark::State& state) {
-    BenchFolder root;
+    testing_support::TempDir root;
     const int positions = Households();
     const fs::path backup = root.path() / "ra.rg1";
     WriteRegisterBackup(root.path() / "reg", backup, positions);

@@ -22,9 +22,9 @@ using testing_support::RunPython;
 using testing_support::SilentStartupView;
 using testing_support::TempDir;
 
-// Writes the register's tables into REG and packs them into ARCHIVE with
-// plain entry names, as the register's own backups are. ROWS is Python
-// source defining a dict "rows" of table name -> list of dicts.
+// The tables of a 2010-2014 register, with plain entry names as its own
+// backups have. ROWS is Python source defining a dict "rows" of table name
+// -> list of dicts.
 const char* kRegisterWriter = R"PY(
 import dbf, os, struct, sys, zlib
 reg, archive = sys.argv[1], sys.argv[2]
@@ -41,22 +41,25 @@ specs = {
                                             (2, 8, 11, 22, 26, 29, 32, 35, 36, 51, 52, 53, 54)], 'N(6,0)'),
   'Cap1': 'IDID N(10,0)',
 }
+prefix = ''
 ROWS
+)PY";
+
+// Writes every table of SPECS with its ROWS into REG and packs them into
+// ARCHIVE, each entry named PREFIX + its file name.
+const char* kRegisterPacker = R"PY(
 os.makedirs(reg, exist_ok=True)
-names = []
-for name, spec in specs.items():
-    path = os.path.join(reg, name + '.dbf')
-    t = dbf.Table(path, spec, codepage='cp1250')
-    t.open(dbf.READ_WRITE)
-    for r in rows.get(name, []):
-        t.append({k.lower(): v for k, v in r.items()})
-    t.close()
-    names.append(name + '.dbf')
 with open(archive, 'wb') as f:
-    f.write(struct.pack('<i', len(names)))
-    for name in names:
-        data = open(os.path.join(reg, name), 'rb').read()
-        b = name.encode('cp1250')
+    f.write(struct.pack('<i', len(specs)))
+    for name, spec in specs.items():
+        path = os.path.join(reg, name + '.dbf')
+        t = dbf.Table(path, spec, codepage='cp1250')
+        t.open(dbf.READ_WRITE)
+        for r in rows.get(name, []):
+            t.append({k.lower(): v for k, v in r.items()})
+        t.close()
+        data = open(path, 'rb').read()
+        b = (prefix + name + '.dbf').encode('cp1250')
         f.write(struct.pack('<i', len(b)) + b + struct.pack('<i', len(data)) + zlib.compress(data, 9))
 )PY";
 
@@ -120,7 +123,8 @@ class AgriculturalImportTest : public ::testing::Test {
                            const std::string& name = "ra.rg1") {
         const fs::path archive = tmp.path() / name;
         const std::string program = Replace(Replace(kRegisterWriter, "ROWS", kRegisterRows),
-                                            "EXTRA_POSITIONS", extraPositions);
+                                            "EXTRA_POSITIONS", extraPositions) +
+                                    kRegisterPacker;
         const auto r = RunPython("import sys\nsys.argv = ['w', '" + (tmp.path() / "reg").string() +
                                      "', '" + archive.string() + "']\n" + program,
                                  tmp.path());
@@ -296,6 +300,7 @@ specs = {
   'Cap7': 'CODID N(10,0); ANUL N(4,0); RAND N(6,2); NR N(8,0)',
   'Cap9': 'CODID N(10,0); RAND N(4,0); NR N(8,0)',
 }
+prefix = 'Data\\'
 rows = {
   'Identificare': [dict(CODID=1, ANUL=2011, LOCALIT='MORII', STRADA='Morii', NR='3', ROL=12, TIPRA=1),
                    dict(CODID=2, ANUL=2010, LOCALIT='MORII', ROL=13, TIPRA=1),
@@ -312,26 +317,14 @@ rows = {
            ((1, 10), (6, 2), (22, 1), (11, 5), (14, 3), (16, 1), (30, 99))],
   'Cap9': [dict(CODID=1, RAND=36, NR=2), dict(CODID=1, RAND=35, NR=7)],
 }
-os.makedirs(reg, exist_ok=True)
-with open(archive, 'wb') as f:
-    f.write(struct.pack('<i', len(specs)))
-    for name, spec in specs.items():
-        path = os.path.join(reg, name + '.dbf')
-        t = dbf.Table(path, spec, codepage='cp1250')
-        t.open(dbf.READ_WRITE)
-        for r in rows.get(name, []):
-            t.append({k.lower(): v for k, v in r.items()})
-        t.close()
-        data = open(path, 'rb').read()
-        b = ('Data\\' + name + '.dbf').encode('cp1250')
-        f.write(struct.pack('<i', len(b)) + b + struct.pack('<i', len(data)) + zlib.compress(data, 9))
 )PY";
 
 TEST_F(AgriculturalImportTest, A2009BackupGivesItsHouseholdLandBuildingsAnimalsAndVehicles) {
     const fs::path archive = tmp.path() / "vechi.ra";
-    const auto r = RunPython("import sys\nsys.argv = ['w', '" + (tmp.path() / "reg9").string() +
-                                 "', '" + archive.string() + "']\n" + kRegister2009Writer,
-                             tmp.path());
+    const auto r =
+        RunPython("import sys\nsys.argv = ['w', '" + (tmp.path() / "reg9").string() + "', '" +
+                      archive.string() + "']\n" + kRegister2009Writer + kRegisterPacker,
+                  tmp.path());
     ASSERT_EQ(r.status, 0) << r.output;
     RecordingMessages da(Answer::Da);
     const auto localities = ImportRA2009(*store, admin, paths, archive, da, progress);

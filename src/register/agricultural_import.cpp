@@ -63,6 +63,19 @@ AttachedRegister::~AttachedRegister() {
     store_.detach(kRegisterAlias);
 }
 
+bool UnpackRegister(const fs::path& backup, const fs::path& work, EntryPrefix prefix,
+                    const char* caption, const char* failureTitle, Messages& messages,
+                    Progress& progress) {
+    try {
+        UnpackArchive(backup, work, prefix, progress, caption);
+        return true;
+    } catch (const std::exception& e) {
+        ShowNotice(messages, {failureTitle, std::string(kImportFailedText) + "\r" + e.what(),
+                              MessageKind::Eroare});
+        return false;
+    }
+}
+
 // --- the 2010 register ----------------------------------------------------------------
 
 void PrepareRAData(store::Store& store, Progress& progress) {
@@ -118,15 +131,9 @@ std::optional<std::vector<std::string>> ImportRA2010(store::Store& store, const 
         return std::nullopt;
     }
     PrivateWorkFolder work(paths.tempDir(), "RA");
-    try {
-        UnpackArchive(backup, work.path(), EntryPrefix::None, progress,
-                      "Despachetare baza de date...");
-    } catch (const std::exception& e) {
-        ShowNotice(messages,
-                   {"Preluare date RA 2010", std::string(kImportFailedText) + "\r" + e.what(),
-                    MessageKind::Eroare});
+    if (!UnpackRegister(backup, work.path(), EntryPrefix::None, "Despachetare baza de date...",
+                        "Preluare date RA 2010", messages, progress))
         return std::nullopt;
-    }
     AttachedRegister attached(store, work.path());
     PrepareRAData(store, progress);
     const std::int64_t count = CountRAHouseholds(store);

@@ -323,14 +323,9 @@ std::optional<std::vector<std::string>> ImportRA2009(store::Store& store, const 
         return std::nullopt;
     }
     PrivateWorkFolder work(paths.tempDir(), "RA2009");
-    try {
-        UnpackArchive(backup, work.path(), EntryPrefix::Data, progress,
-                      "Verificare baza de date...");
-    } catch (const std::exception& e) {
-        ShowNotice(messages, {"Preluare date RA", std::string(kImportFailedText) + "\r" + e.what(),
-                              MessageKind::Eroare});
+    if (!UnpackRegister(backup, work.path(), EntryPrefix::Data, "Verificare baza de date...",
+                        "Preluare date RA", messages, progress))
         return std::nullopt;
-    }
     AttachedRegister attached(store, work.path());
     {
         ProgressShown shown(progress, "Prelucrare baza...", 0);

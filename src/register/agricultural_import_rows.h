@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -11,11 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "backup/archive.h"
 #include "core/interaction.h"
 #include "register/pages.h"
 #include "store/store.h"
 
 namespace velmora {
+
+// Unpacks BACKUP into the folder WORK; a failure is told as "Preluare esuata
+// !" with its reason, titled FAILURE_TITLE, and gives false.
+bool UnpackRegister(const std::filesystem::path& backup, const std::filesystem::path& work,
+                    EntryPrefix prefix, const char* caption, const char* failureTitle,
+                    Messages& messages, Progress& progress);
 
 // "Exista in baza RA <rows> de ROL-uri dublate!!..." naming the first pair of
 // ROWS (ROL, LOCALIT, NR), or "" when there is none or its locality is blank.
