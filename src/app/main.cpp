@@ -238,6 +238,8 @@ int main(int argc, char* argv[]) {
             case velmora::DailyTick::Run:
                 break;
         }
+        // A clerk at work in a screen or a dialog: the update waits for the menu.
+        if (mainWindow.screenInFront() || QApplication::activeModalWidget()) return true;
         const auto localities =
             velmora::RunDailyUpdate(*state.store, state.paths, state.options, today, messages,
                                     progress, [&] { mainWindow.ReturnToLoginPanel(); });

@@ -40,8 +40,10 @@ bool ConfirmReplaceArchive(const fs::path& archive, Messages& messages) {
 
 int WriteBackup(const fs::path& dataDir, const fs::path& archive, Messages& messages,
                 Progress& progress) {
+    // An archive written into the data folder itself is not part of it.
     std::vector<fs::path> files = ArchivedFiles(dataDir);
-    std::erase(files, archive);
+    const fs::path target = fs::weakly_canonical(archive);
+    std::erase_if(files, [&](const fs::path& f) { return fs::weakly_canonical(f) == target; });
     int written = 0;
     {
         ProgressShown shown(progress, kBackupProgressCaption, static_cast<int>(files.size()));
