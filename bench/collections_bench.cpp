@@ -23,7 +23,6 @@
 #include "collections/receipt_posting.h"
 #include "collections/workspace.h"
 #include "core/settings_file.h"
-#include "admin/users.h"
 #include "store/file_io.h"
 #include "store/store.h"
 #include "support/synthetic_commune.h"
@@ -124,7 +123,7 @@ void CollectionsPostOneReceipt(benchmark::State& state) {
     std::int64_t idgos = 0;
     for (auto _ : state) {
         idgos = idgos % desk.households() + 1;
-        const Taxpayer taxpayer = *FindTaxpayer(store, idgos);
+        const Household taxpayer = *FindTaxpayer(store, idgos);
         workspace.Compute(idgos, kOctober, false, true, options);
         const auto groups = workspace.Groups();
         if (groups.empty()) throw std::runtime_error("household without balance rows");

@@ -632,7 +632,7 @@ class PostThenCancelTest : public ::testing::Test {
     // a receipt; returns its IDCHIT.
     std::int64_t PostReceipt(const Amounts& amounts, const char* date = "20.03.2011") {
         const CalendarDate on = *ParseDisplayDate(date);
-        const Taxpayer taxpayer = *FindTaxpayer(store, 1);
+        const Household taxpayer = *FindTaxpayer(store, 1);
         Workspace workspace(store);
         workspace.Compute(1, on, taxpayer.exemptFromIncreases(), true, options);
         for (const auto& [table, key, amount] : amounts) workspace.SetPaid(table, key, amount);

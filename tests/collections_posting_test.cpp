@@ -309,7 +309,7 @@ class PostingStoreTest : public ::testing::Test {
     store::Store store{dir.path()};
     Options options;
     Workspace workspace{store};
-    Taxpayer taxpayer;
+    Household taxpayer;
     CurrentUser user;
     std::int64_t lastCode = 100;
 };

@@ -435,7 +435,7 @@ TEST_F(WorkspaceStoreTest, ClearLeavesEmptyTablesAndZeroTotals) {
 TEST_F(WorkspaceStoreTest, TaxpayerListAndVillages) {
     const auto deal = TaxpayersOfVillage(store, "DEAL");
     ASSERT_EQ(deal.size(), 2u);
-    EXPECT_EQ(deal[0].numel, "ANA MARIA  rol: 3");
+    EXPECT_EQ(NameListText(deal[0]), "ANA MARIA  rol: 3");
     EXPECT_FALSE(deal[0].naturalPerson());
     EXPECT_EQ(deal[1].idgos, 1);
     EXPECT_TRUE(deal[1].naturalPerson());

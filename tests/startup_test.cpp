@@ -10,6 +10,7 @@
 #include "admin/localities.h"
 #include "core/counters.h"
 #include "core/registry.h"
+#include "core/resources.h"
 #include "core/settings_file.h"
 #include "store/catalogue.h"
 #include "support/fakes.h"
@@ -115,11 +116,18 @@ TEST_F(StartupTest, ALostTemplateIsWrittenAgainWhileAnEditedOneIsKept) {
     Prepared();
     store_.reset();
     std::filesystem::remove(dir.path() / "RegCasa.xls");
+    std::filesystem::remove(dir.path() / "Somatie.rtf");
     WriteFileBytes(dir.path() / "ListPlat.xls", "edited by the office");
+    std::filesystem::remove(dir.path() / "Instiintare.rtf");
+    WriteFileBytes(dir.path() / "INSTIINTARE.RTF", "{\\rtf1 edited by the office}");
     Prepared();
     EXPECT_EQ(ReadFileBytes(dir.path() / "ListPlat.xls"), "edited by the office");
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "RegCasa.xls"));
     EXPECT_GT(std::filesystem::file_size(dir.path() / "RegCasa.xls"), 512u);
+    EXPECT_EQ(ReadFileBytes(dir.path() / "INSTIINTARE.RTF"), "{\\rtf1 edited by the office}");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Instiintare.rtf"));
+    EXPECT_EQ(ReadFileBytes(dir.path() / "Somatie.rtf"),
+              std::string(*FindResource("Somatie", "RTF")));
 }
 
 TEST_F(StartupTest, CountersNeverGoBackAndCountMovedIdentifiers) {

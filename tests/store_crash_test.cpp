@@ -14,12 +14,12 @@
 #include <map>
 #include <string>
 
+#include "admin/users.h"
 #include "collections/receipt_history.h"
 #include "collections/receipt_posting.h"
 #include "collections/workspace.h"
 #include "core/settings_file.h"
 #include "core/startup.h"
-#include "admin/users.h"
 #include "register/households.h"
 #include "register/pages.h"
 #include "register/posting.h"
@@ -71,7 +71,7 @@ std::string Rows(store::Store& store, const Files& tables) {
 
 // Posts 40 lei of land tax, the pasture fee and the fine as one receipt.
 void PayReceipt(store::Store& store) {
-    const std::optional<Taxpayer> taxpayer = FindTaxpayer(store, 1);
+    const std::optional<Household> taxpayer = FindTaxpayer(store, 1);
     Workspace w(store);
     Options options;
     w.Compute(1, kPayDate, false, true, options);

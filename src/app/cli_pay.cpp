@@ -129,7 +129,7 @@ int PayCommand(const std::vector<std::string>& args) {
     CurrentUser user;
     if (!LoginAs(state.paths.dataDir, p->user, user)) return 1;
 
-    const std::optional<Taxpayer> taxpayer = FindTaxpayer(store, p->idgos);
+    const std::optional<Household> taxpayer = FindTaxpayer(store, p->idgos);
     if (!taxpayer) {
         std::cerr << "Contribuabilul " << p->idgos << " nu exista.\n";
         return 1;

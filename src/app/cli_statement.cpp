@@ -41,7 +41,7 @@ int StatementCommand(const std::vector<std::string>& args) {
         return 1;
     }
     AppState state = OpenDataDir(args[0]);
-    const std::optional<Taxpayer> taxpayer = FindTaxpayer(*state.store, *idgos);
+    const std::optional<Household> taxpayer = FindTaxpayer(*state.store, *idgos);
     if (!taxpayer) {
         std::cerr << "Contribuabilul " << *idgos << " nu exista.\n";
         return 1;

@@ -473,7 +473,7 @@ Allocation AllocateAmounts(const std::vector<GroupLine>& groups, const std::vect
     return out;
 }
 
-DraftOutcome PreparePosting(const Workspace& workspace, const Taxpayer& taxpayer,
+DraftOutcome PreparePosting(const Workspace& workspace, const Household& taxpayer,
                             const CurrentUser& user, const Options& options) {
     if (!workspace.computed() || workspace.idgos() != taxpayer.idgos)
         throw std::logic_error("Situatia afisata nu este a contribuabilului ales.");

@@ -134,7 +134,7 @@ struct PostingDraft {
     std::string seria;              // the cashier's receipt series (receipts)
     std::int64_t peekedNumber = 0;  // the cashier's next receipt number (receipts)
     std::int64_t total = 0;         // the total being paid ("TOTAL:")
-    Taxpayer taxpayer;
+    Household taxpayer;
     std::vector<std::string> taxpayerGroups;  // GRUPA of every group row
     CalendarDate laData{};
     bool exempt = false;  // the posting counts the taxpayer as exempt from increases
@@ -155,7 +155,7 @@ struct DraftOutcome {
     std::optional<PostingDraft> draft;
     std::optional<Notice> refusal;
 };
-DraftOutcome PreparePosting(const Workspace& workspace, const Taxpayer& taxpayer,
+DraftOutcome PreparePosting(const Workspace& workspace, const Household& taxpayer,
                             const CurrentUser& user, const Options& options);
 
 // What the dialog gives on "&OPEREAZA".

@@ -101,53 +101,29 @@ std::int64_t Abs(std::int64_t v) {
 
 }  // namespace
 
-bool Taxpayer::naturalPerson() const {
-    return Trim(tip) == "FIZICA";
-}
-bool Taxpayer::exemptFromIncreases() const {
-    return Trim(notax) == "DA";
+std::string NameListText(const Household& taxpayer) {
+    return taxpayer.numep + "  rol: " + taxpayer.rol;
 }
 
 namespace {
 
 // The taxpayers chosen by CONDITION (bound to PARAMS), ordered by NUMEP, ROL.
-std::vector<Taxpayer> SelectTaxpayers(store::Store& store, const std::string& condition,
-                                      const Params& params) {
-    std::vector<Taxpayer> out;
-    store.forEach(
-        "SELECT IDGOS, NUMEP, ROL, IFNULL(NUMEP, '') || '  rol: ' || IFNULL(ROL, '') AS NUMEL, "
-        "CNP, ADRESA, TIP, SCCLAD, SCCC, SCAUTO, SCTI, SCTE, OBS, NOTAX, SATUL "
-        "FROM Gospodar WHERE " +
-            condition + " ORDER BY NUMEP, ROL",
-        params, [&](const Row& row) {
-            Taxpayer t;
-            t.idgos = Int(row, 0);
-            t.numep = Text(row, 1);
-            t.rol = Text(row, 2);
-            t.numel = Text(row, 3);
-            t.cnp = Text(row, 4);
-            t.adresa = Text(row, 5);
-            t.tip = Text(row, 6);
-            t.scclad = Text(row, 7);
-            t.sccc = Text(row, 8);
-            t.scauto = Text(row, 9);
-            t.scti = Text(row, 10);
-            t.scte = Int(row, 11);
-            t.obs = Text(row, 12);
-            t.notax = Text(row, 13);
-            t.satul = Text(row, 14);
-            out.push_back(std::move(t));
-        });
+std::vector<Household> SelectTaxpayers(store::Store& store, const std::string& condition,
+                                       const Params& params) {
+    std::vector<Household> out;
+    store.forEach(std::string("SELECT ") + kHouseholdColumns + " FROM Gospodar WHERE " + condition +
+                      " ORDER BY NUMEP, ROL",
+                  params, [&](const Row& row) { out.push_back(HouseholdFromRow(row)); });
     return out;
 }
 
 }  // namespace
 
-std::vector<Taxpayer> TaxpayersOfVillage(store::Store& store, std::string_view village) {
+std::vector<Household> TaxpayersOfVillage(store::Store& store, std::string_view village) {
     return SelectTaxpayers(store, "SATUL = ?", {std::string(village)});
 }
 
-std::optional<Taxpayer> FindTaxpayer(store::Store& store, std::int64_t idgos) {
+std::optional<Household> FindTaxpayer(store::Store& store, std::int64_t idgos) {
     auto found = SelectTaxpayers(store, "IDGOS = ?", {idgos});
     if (found.empty()) return std::nullopt;
     return std::move(found.front());

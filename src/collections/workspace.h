@@ -31,34 +31,19 @@
 
 #include "admin/options.h"
 #include "collections/increases.h"
+#include "register/households.h"
 #include "store/store.h"
 
 namespace velmora {
 
 // --- the taxpayer list ------------------------------------------------------------
-// One household of the taxpayer list of the workspace (Gospodar).
-struct Taxpayer {
-    std::int64_t idgos = 0;
-    std::string satul;
-    std::string rol;
-    std::string numep;
-    std::string numel;  // NUMEP + "  rol: " + ROL, the text of the name list
-    std::string cnp;
-    std::string adresa;
-    std::string tip;                         // "FIZICA" for a natural person
-    std::string scclad, sccc, scauto, scti;  // exemption flags "DA"/"NU"
-    std::int64_t scte = 0;                   // exempted amount of land outside
-    std::string obs;
-    std::string notax;  // "DA": exempt from increases
-
-    bool naturalPerson() const;        // TIP is "FIZICA"
-    bool exemptFromIncreases() const;  // NOTAX is "DA"
-};
+// The text of the name list: NUMEP + "  rol: " + ROL.
+std::string NameListText(const Household& taxpayer);
 
 // The taxpayers of VILLAGE ordered by NUMEP, ROL (one query).
-std::vector<Taxpayer> TaxpayersOfVillage(store::Store& store, std::string_view village);
+std::vector<Household> TaxpayersOfVillage(store::Store& store, std::string_view village);
 // The taxpayer whose key is IDGOS, if any.
-std::optional<Taxpayer> FindTaxpayer(store::Store& store, std::int64_t idgos);
+std::optional<Household> FindTaxpayer(store::Store& store, std::int64_t idgos);
 
 // The village list of the workspace: Sate.lst of the data directory when it
 // exists; otherwise the distinct non-blank SATUL values of Gospodar in

@@ -28,12 +28,12 @@ bool EnsurePrivateDir(const fs::path& dir) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// True when nothing is at PATH or what is there (a file, not a folder) could
-// be removed.
+// True when nothing is at PATH or what is there (a file, not a folder, that
+// no editor holds open) could be removed.
 bool FreeOrDeletable(const fs::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode) || HeldOpenByEditor(path)) return false;
     return ::unlink(path.c_str()) == 0;
 }
 
@@ -71,11 +71,28 @@ fs::path TempFileName(const ProcessPaths& paths, std::string_view base, std::str
 }
 
 fs::path FirstFreeNumberedName(const fs::path& dir, std::string_view base, std::string_view ext) {
-    for (int n = 0; n <= 100; ++n) {
+    return FirstFreeNumberedName(dir, base, ext, 100);
+}
+
+fs::path FirstFreeNumberedName(const fs::path& dir, std::string_view base, std::string_view ext,
+                               int lastNumber) {
+    for (int n = 0; n <= lastNumber; ++n) {
         fs::path candidate = dir / (std::string(base) + std::to_string(n) + std::string(ext));
         if (FreeOrDeletable(candidate)) return candidate;
     }
     return {};
+}
+
+bool HeldOpenByEditor(const fs::path& file) {
+    struct stat st {};
+    const fs::path lockFile = file.parent_path() / (".~lock." + file.filename().string() + "#");
+    if (::lstat(lockFile.c_str(), &st) == 0) return true;
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd.get(), F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 bool DeleteTree(const fs::path& dir) {

@@ -17,9 +17,19 @@ std::filesystem::path TempFileName(const ProcessPaths& paths, std::string_view b
                                    std::string_view ext);
 
 // The first path DIR / (BASE + n + EXT), n = 0..100, whose file does not
-// exist or could be deleted now; an empty path when none can be used.
+// exist or could be deleted now; an empty path when none can be used. A file
+// another program holds open for editing (a lock on it, or the lock file a
+// desktop office suite leaves beside it) is never deleted.
 std::filesystem::path FirstFreeNumberedName(const std::filesystem::path& dir, std::string_view base,
                                             std::string_view ext);
+// The same with n = 0..LAST_NUMBER.
+std::filesystem::path FirstFreeNumberedName(const std::filesystem::path& dir, std::string_view base,
+                                            std::string_view ext, int lastNumber);
+
+// True when another program holds FILE open for editing: a write lock on it,
+// or the lock file (".~lock." + name + "#") an office suite keeps beside a
+// document it has open.
+bool HeldOpenByEditor(const std::filesystem::path& file);
 
 // Removes DIR with all its content; true when it is gone.
 bool DeleteTree(const std::filesystem::path& dir);

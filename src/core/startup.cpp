@@ -15,6 +15,7 @@
 #include "core/counters.h"
 #include "core/files.h"
 #include "core/registry.h"
+#include "documents/document_models.h"
 #include "lists/spreadsheet_templates.h"
 #include "store/catalogue.h"
 
@@ -97,10 +98,14 @@ void CreateMissingTables(store::Store& store) {
             else
                 store.createTable(def);
         }
-        // The templates come after the codes whether or not the codes were
-        // created now: a template the office lost is written again. One that
-        // cannot be written is tried again at the next start.
-        if (def.sqlName() == "CodCL") InstallSpreadsheetTemplates(dataDir);
+        // The templates and document models come after the codes whether or
+        // not the codes were created now: a template or model the office lost
+        // is written again. One that cannot be written is tried again at the
+        // next start.
+        if (def.sqlName() == "CodCL") {
+            InstallSpreadsheetTemplates(dataDir);
+            InstallDocumentModels(dataDir);
+        }
     }
 }
 

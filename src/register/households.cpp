@@ -12,14 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr const char* kHouseholdColumns =
-    "IDGOS, SATUL, ROL, NUMEP, CNP, ADRESA, TIP, SCCLAD, SCCC, SCAUTO, SCTI, SCTE, OBS, NOTAX";
-
 constexpr const char* kDeleteTitle = "Stergere gospodarie";
-
-const char* YesNo(bool flag) {
-    return flag ? "DA" : "NU";
-}
 
 // Blanks at the right end do not count in a fixed-width text field.
 std::string RightTrimmed(std::string text) {
@@ -27,31 +20,22 @@ std::string RightTrimmed(std::string text) {
     return text;
 }
 
-Household HouseholdFromRow(const store::Row& row) {
-    Household h;
-    h.idgos = row.integer(0);
-    h.satul = row.text(1);
-    h.rol = row.text(2);
-    h.numep = row.text(3);
-    h.cnp = row.text(4);
-    h.adresa = row.text(5);
-    h.tip = row.text(6);
-    h.scclad = row.text(7) == "DA";
-    h.sccc = row.text(8) == "DA";
-    h.scauto = row.text(9) == "DA";
-    h.scti = row.text(10) == "DA";
-    h.scte = row.integer(11);
-    h.obs = row.text(12);
-    h.notax = row.text(13);
-    return h;
-}
-
 // The values of the household's columns in the order of kHouseholdColumns
 // after IDGOS.
 store::Params HouseholdValues(const Household& h) {
-    return {h.satul, h.rol,           h.numep,       h.cnp,           h.adresa,
-            h.tip,   YesNo(h.scclad), YesNo(h.sccc), YesNo(h.scauto), YesNo(h.scti),
-            h.scte,  h.obs,           h.notax};
+    return {h.satul,
+            h.rol,
+            h.numep,
+            h.cnp,
+            h.adresa,
+            h.tip,
+            FlagText(h.scclad),
+            FlagText(h.sccc),
+            FlagText(h.scauto),
+            FlagText(h.scti),
+            h.scte,
+            h.obs,
+            h.notax};
 }
 
 bool IsDigits(std::string_view text) {
@@ -326,6 +310,37 @@ std::vector<std::string> KnownAddresses(store::Store& store) {
     store.forEach("SELECT DISTINCT ADRESA FROM Gospodar WHERE TRIM(ADRESA) <> '' ORDER BY ADRESA",
                   {}, [&](const store::Row& row) { addresses.push_back(row.text(0)); });
     return addresses;
+}
+
+Household HouseholdFromRow(const store::Row& row) {
+    Household h;
+    h.idgos = row.integer(0);
+    h.satul = row.text(1);
+    h.rol = row.text(2);
+    h.numep = row.text(3);
+    h.cnp = row.text(4);
+    h.adresa = row.text(5);
+    h.tip = row.text(6);
+    h.scclad = row.text(7) == "DA";
+    h.sccc = row.text(8) == "DA";
+    h.scauto = row.text(9) == "DA";
+    h.scti = row.text(10) == "DA";
+    h.scte = row.integer(11);
+    h.obs = row.text(12);
+    h.notax = row.text(13);
+    return h;
+}
+
+bool Household::naturalPerson() const {
+    return Trim(tip) == kPersonTypeNatural;
+}
+
+bool Household::exemptFromIncreases() const {
+    return Trim(notax) == "DA";
+}
+
+const char* FlagText(bool flag) {
+    return flag ? "DA" : "NU";
 }
 
 Household NewHousehold(const std::string& registerLocality) {

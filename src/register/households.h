@@ -51,7 +51,19 @@ struct Household {
     std::string obs;
     std::string notax = "NU";  // "Fara majorari"
     bool operator==(const Household&) const = default;
+
+    bool naturalPerson() const;        // TIP is "FIZICA"
+    bool exemptFromIncreases() const;  // NOTAX is "DA"
 };
+
+// The columns a Household is read from, in the order HouseholdFromRow reads.
+inline constexpr const char* kHouseholdColumns =
+    "IDGOS, SATUL, ROL, NUMEP, CNP, ADRESA, TIP, SCCLAD, SCCC, SCAUTO, SCTI, SCTE, OBS, NOTAX";
+// A row selected with kHouseholdColumns.
+Household HouseholdFromRow(const store::Row& row);
+
+// How a household's flag is stored and shown: "DA" or "NU".
+const char* FlagText(bool flag);
 
 // --- the register's filter ----------------------------------------------------
 

@@ -395,8 +395,9 @@ void CollectionWorkspace::Handle(Sender sender) {
             break;
         case Sender::Name: {
             const std::string numel = numeComboD_->currentText().toStdString();
-            const auto it = std::find_if(taxpayers_.begin(), taxpayers_.end(),
-                                         [&](const Taxpayer& t) { return t.numel == numel; });
+            const auto it =
+                std::find_if(taxpayers_.begin(), taxpayers_.end(),
+                             [&](const Household& t) { return NameListText(t) == numel; });
             if (it == taxpayers_.end()) return;
             SelectTaxpayer(static_cast<std::size_t>(it - taxpayers_.begin()));
             break;
@@ -404,7 +405,7 @@ void CollectionWorkspace::Handle(Sender sender) {
         case Sender::Rol: {
             const std::string rol = rolBox_->currentText().toStdString();
             const auto it = std::find_if(taxpayers_.begin(), taxpayers_.end(),
-                                         [&](const Taxpayer& t) { return t.rol == rol; });
+                                         [&](const Household& t) { return t.rol == rol; });
             if (it == taxpayers_.end()) return;
             SelectTaxpayer(static_cast<std::size_t>(it - taxpayers_.begin()));
             break;
@@ -418,8 +419,8 @@ void CollectionWorkspace::FillTaxpayerLists() {
     std::vector<QString> rolls;
     names.reserve(taxpayers_.size());
     rolls.reserve(taxpayers_.size());
-    for (const Taxpayer& t : taxpayers_) {
-        names.push_back(Q(t.numel));
+    for (const Household& t : taxpayers_) {
+        names.push_back(Q(NameListText(t)));
         rolls.push_back(Q(t.rol));
     }
     // Both lists are kept sorted.
@@ -440,8 +441,8 @@ void CollectionWorkspace::SelectTaxpayer(std::optional<std::size_t> index) {
     current_ = index;
     const QSignalBlocker blockNames(numeComboD_);
     const QSignalBlocker blockRolls(rolBox_);
-    if (const Taxpayer* t = currentTaxpayer()) {
-        numeComboD_->setCurrentIndex(numeComboD_->findText(Q(t->numel)));
+    if (const Household* t = currentTaxpayer()) {
+        numeComboD_->setCurrentIndex(numeComboD_->findText(Q(NameListText(*t))));
         rolBox_->setCurrentIndex(rolBox_->findText(Q(t->rol)));
     } else {
         numeComboD_->setCurrentIndex(-1);
@@ -450,22 +451,24 @@ void CollectionWorkspace::SelectTaxpayer(std::optional<std::size_t> index) {
     ShowTaxpayer();
 }
 
-const Taxpayer* CollectionWorkspace::currentTaxpayer() const {
+const Household* CollectionWorkspace::currentTaxpayer() const {
     if (!current_ || *current_ >= taxpayers_.size()) return nullptr;
     return &taxpayers_[*current_];
 }
 
 void CollectionWorkspace::ShowTaxpayer() {
-    const Taxpayer empty;
-    const Taxpayer* shown = currentTaxpayer();
-    const Taxpayer& t = shown != nullptr ? *shown : empty;
+    const Household empty;
+    const Household* shown = currentTaxpayer();
+    const Household& t = shown != nullptr ? *shown : empty;
     numep_->setText(Q(t.numep));
     cnp_->setText(Q(t.cnp));
     adresa_->setText(Q(t.adresa));
     obs_->setText(Q(t.obs));
-    notax_->setText(Q(t.notax));
-    const std::array<const std::string*, 4> flags = {&t.scclad, &t.sccc, &t.scauto, &t.scti};
-    for (std::size_t i = 0; i < flags.size(); ++i) exemptions_[i]->setText(Q(*flags[i]));
+    notax_->setText(shown != nullptr ? Q(t.notax) : QString());
+    const std::array<bool, 4> flags = {t.scclad, t.sccc, t.scauto, t.scti};
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        exemptions_[i]->setText(shown != nullptr ? QString::fromLatin1(FlagText(flags[i]))
+                                                 : QString());
     scte_->setText(shown != nullptr ? FormatLei(t.scte) : QString());
 }
 
@@ -513,7 +516,7 @@ void CollectionWorkspace::CalcOm() {
     if (!workspace_) return;
     totPlata1_->setText(QStringLiteral("0"));
     try {
-        if (const Taxpayer* t = currentTaxpayer()) {
+        if (const Household* t = currentTaxpayer()) {
             workspace_->Compute(t->idgos, *LaData(), t->exemptFromIncreases(), t->naturalPerson(),
                                 state_.options);
             emit computed();
@@ -578,7 +581,7 @@ bool CollectionWorkspace::PostPendingEdits() {
 void CollectionWorkspace::ConvexBtn2Click() {
     if (!workspace_ || !state_.store) return;
     if (!PostPendingEdits()) return;
-    const Taxpayer* t = currentTaxpayer();
+    const Household* t = currentTaxpayer();
     if (t == nullptr || !workspace_->computed() || workspace_->idgos() != t->idgos) {
         // Nothing shown, so nothing typed.
         if (const std::optional<Notice> refusal = ClassifyAmounts({}, {}, {}).refusal)
@@ -622,7 +625,7 @@ void CollectionWorkspace::ConvexBtn2Click() {
 // --- the histories ---------------------------------------------------------------------
 
 void CollectionWorkspace::HistoryClick() {
-    const Taxpayer* t = currentTaxpayer();
+    const Household* t = currentTaxpayer();
     if (t == nullptr) {
         complaint_.Complain(kNameListField, kNoTaxpayerForHistory);
         return;

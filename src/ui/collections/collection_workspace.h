@@ -85,8 +85,8 @@ class CollectionWorkspace : public QDialog {
     void SetReceiptPrinter(ReceiptPrinter printer) { printer_ = std::move(printer); }
 
     // The taxpayer the screen works on; none for a village without taxpayers.
-    const Taxpayer* currentTaxpayer() const;
-    const std::vector<Taxpayer>& taxpayers() const { return taxpayers_; }
+    const Household* currentTaxpayer() const;
+    const std::vector<Household>& taxpayers() const { return taxpayers_; }
     Workspace* workspace() const { return workspace_.get(); }
 
     QComboBox* villageBox() const { return locCombo_; }
@@ -145,7 +145,7 @@ class CollectionWorkspace : public QDialog {
     const CurrentUser& user_;
     Messages& messages_;
     std::unique_ptr<Workspace> workspace_;
-    std::vector<Taxpayer> taxpayers_;
+    std::vector<Household> taxpayers_;
     std::optional<std::size_t> current_;
     int changeCounter_ = 0;
     Sender pendingSender_ = Sender::Village;

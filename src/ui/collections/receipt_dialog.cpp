@@ -164,7 +164,7 @@ store::ResultSet ReceiptDialog::Rows() const {
 void ReceiptDialog::Prepare(PostingDraft& draft) {
     draft_ = &draft;
     confirmation_.reset();
-    const Taxpayer& t = draft.taxpayer;
+    const Household& t = draft.taxpayer;
     titular_->setText(Q(t.numep));
     localitatea_->setText(Q(t.satul));
     adresa_->setText(Q(t.adresa));

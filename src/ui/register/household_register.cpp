@@ -26,10 +26,6 @@
 namespace velmora {
 namespace {
 
-const char* YesNo(bool yes) {
-    return yes ? "DA" : "NU";
-}
-
 // The page list: "Identificare gospodarie", the heading, the declaration
 // pages and the in-year page.
 constexpr std::array<const char*, kPageListEntries> kPageEntries = {
@@ -396,7 +392,7 @@ void HouseholdRegister::ShowCurrent() {
     noIncreases_->setText(shown ? Q(h.notax) : QString());
     const std::array<bool, 4> flags = {h.scclad, h.sccc, h.scauto, h.scti};
     for (std::size_t i = 0; i < flags.size(); ++i)
-        exemptions_[i]->setText(shown ? QString::fromLatin1(YesNo(flags[i])) : QString());
+        exemptions_[i]->setText(shown ? QString::fromLatin1(FlagText(flags[i])) : QString());
     extravilan_->setText(shown ? FormatLei(h.scte) : QString());
     headerLocality_->setText(Q(h.satul));
     headerName_->setText(shown ? Q(h.numep) + QStringLiteral(", nr.ROL: ") + Q(h.rol) : QString());
