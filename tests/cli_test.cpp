@@ -110,4 +110,29 @@ TEST(CliTest, ErrorsGoToStderrWithNonZeroStatus) {
     EXPECT_THAT(noDir.err, HasSubstr("nu exista"));
 }
 
+TEST(CliTest, BackupAndACheckedRestoreThatRefusesATruncatedArchive) {
+    Scratch scratch;
+    auto data = scratch.path() / "Data";
+    ASSERT_EQ(Cli("init " + Quoted(data), scratch.path()).status, 0);
+    const auto archive = scratch.path() / "s.v11";
+    CliRun backup = Cli("backup " + Quoted(data) + " " + Quoted(archive), scratch.path());
+    ASSERT_EQ(backup.status, 0) << backup.err;
+    const std::string gospodar = velmora::testing_support::ReadFileBytes(data / "Gospodar.dbf");
+
+    const std::string whole = velmora::testing_support::ReadFileBytes(archive);
+    const auto truncated = scratch.path() / "t.v11";
+    velmora::testing_support::WriteFileBytes(truncated, whole.substr(0, whole.size() / 2));
+    CliRun refused = Cli("restore " + Quoted(truncated) + " " + Quoted(data), scratch.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("incompleta"));
+
+    velmora::testing_support::WriteFileBytes(data / "Gospodar.dbf", "changed");
+    CliRun restored = Cli("restore " + Quoted(archive) + " " + Quoted(data), scratch.path());
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(velmora::testing_support::ReadFileBytes(data / "Gospodar.dbf"), gospodar);
+    const std::filesystem::path previous = restored.out.substr(0, restored.out.size() - 1);
+    EXPECT_EQ(previous.parent_path(), scratch.path());
+    EXPECT_EQ(velmora::testing_support::ReadFileBytes(previous / "Gospodar.dbf"), "changed");
+}
+
 }  // namespace

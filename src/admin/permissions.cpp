@@ -13,10 +13,12 @@ struct Permission {
     bool casier;
 };
 
-constexpr std::array<Permission, 3> kPermissions{{
+constexpr std::array<Permission, 5> kPermissions{{
     {Action::Administer, true, false, false},
     {Action::CancelDocument, true, false, false},
     {Action::CorrectDocument, true, true, false},
+    {Action::RestoreBackup, true, false, false},
+    {Action::ImportRegister, true, false, false},
 }};
 
 }  // namespace

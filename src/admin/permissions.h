@@ -6,6 +6,8 @@
 //   Administer            x
 //   CancelDocument        x
 //   CorrectDocument       x          x
+//   RestoreBackup         x
+//   ImportRegister        x
 #pragma once
 
 #include "admin/users.h"
@@ -16,6 +18,8 @@ enum class Action {
     Administer,       // the administrator screen and its data, codes, database checks
     CancelDocument,   // "Anuleaza" of the receipt history
     CorrectDocument,  // "Modifica" of the receipt history
+    RestoreBackup,    // "Restaureaza baza de date"
+    ImportRegister,   // the take-over from the agricultural register
 };
 
 // The complaint to a role the table refuses.

@@ -33,5 +33,13 @@ int PayWithoutDebitCommand(const std::vector<std::string>& args);
 // list DIR KIND OUT [--locality NAME] [--rol FROM TO] [--date D] [--exclude]
 //      [--with-overpaid] [--with-zero] [--with-empty] [--idgos N]
 int ListCommand(const std::vector<std::string>& args);
+// backup DIR FILE.v11
+int BackupCommand(const std::vector<std::string>& args);
+// restore FILE.v11 DIR
+int RestoreCommand(const std::vector<std::string>& args);
+// import-ra DIR FILE.rg1 [--no-land] [--no-buildings] [--no-animals]
+int ImportRaCommand(const std::vector<std::string>& args);
+// import-ra-2009 DIR FILE.ra
+int ImportRa2009Command(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

@@ -42,6 +42,11 @@ constexpr const char* kUsage =
     "                                                 opereaza o incasare fara debit\n"
     "  velmora-cli list DIR TIP FISIER [optiuni]      listele si registrele (list fara TIP: "
     "ajutor)\n";
+    "  velmora-cli backup DIR FISIER.v11              salveaza directorul de date\n"
+    "  velmora-cli restore FISIER.v11 DIR             restaureaza o salvare in DIR\n"
+    "  velmora-cli import-ra DIR FISIER.rg1 [--no-land] [--no-buildings] [--no-animals]\n"
+    "                                                 preia datele din Registrul Agricol 2010\n"
+    "  velmora-cli import-ra-2009 DIR FISIER.ra       preia datele din Registrul Agricol 2009\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -110,6 +115,10 @@ int main(int argc, char** argv) {
             if (args[0] == "confirmation") return velmora::cli::ConfirmationCommand(rest);
             if (args[0] == "pay-without-debit") return velmora::cli::PayWithoutDebitCommand(rest);
             if (args[0] == "list") return velmora::cli::ListCommand(rest);
+            if (args[0] == "backup") return velmora::cli::BackupCommand(rest);
+            if (args[0] == "restore") return velmora::cli::RestoreCommand(rest);
+            if (args[0] == "import-ra") return velmora::cli::ImportRaCommand(rest);
+            if (args[0] == "import-ra-2009") return velmora::cli::ImportRa2009Command(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

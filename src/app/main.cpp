@@ -1,20 +1,29 @@
 // The desktop program: one running copy per user; the splash runs the
 // loading sequence, then the main window takes over until it is closed.
 #include <QApplication>
+#include <QDateTime>
 #include <QLocale>
 #include <clocale>
 #include <exception>
 #include <filesystem>
 #include <memory>
 
+#include "backup/backup.h"
 #include "core/interaction.h"
 #include "core/paths.h"
+#include "core/registry.h"
 #include "core/startup.h"
+#include "register/daily_update.h"
 #include "ui/admin/administrator_screen.h"
 #include "ui/admin/checks_screen.h"
+#include "ui/admin/classification_screen.h"
+#include "ui/backup/backup_dialog.h"
+#include "ui/backup/register_import_actions.h"
+#include "ui/backup/register_import_dialog.h"
 #include "ui/collections/cancelled_receipts_screen.h"
 #include "ui/collections/collection_workspace.h"
 #include "ui/components/application_look.h"
+#include "ui/components/date_edit.h"
 #include "ui/components/guarded.h"
 #include "ui/documents/bordereau_actions.h"
 #include "ui/documents/bordereau_choice_dialog.h"
@@ -131,7 +140,8 @@ int main(int argc, char* argv[]) {
     });
     // The household register ("Gospodarii"), made once and reopened each time.
     std::unique_ptr<velmora::HouseholdRegister> householdsScreen;
-    mainWindow.SetEntryAction(velmora::MenuEntry::Gospodarii, [&] {
+    // AUTO_ADD: opened by the daily update, which posts every household.
+    const auto openHouseholds = [&](bool autoAdd) {
         if (!state.store) return;
         if (!householdsScreen) {
             householdsScreen = std::make_unique<velmora::HouseholdRegister>(state, messages,
@@ -146,8 +156,10 @@ int main(int argc, char* argv[]) {
                 {pages, [pages](int n, std::int64_t idgos) { return pages->ShowPage(n, idgos); },
                  [pages] { return pages->ConfirmClose(); }});
         }
+        if (autoAdd) householdsScreen->StartAutoAdd();
         householdsScreen->OpenRegister();
-    });
+    };
+    mainWindow.SetEntryAction(velmora::MenuEntry::Gospodarii, [&] { openHouseholds(false); });
     // The collection workspace ("Incasari"), made once and reopened each time.
     std::unique_ptr<velmora::CollectionWorkspace> workspaceScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::Incasari, [&] {
@@ -242,6 +254,73 @@ int main(int argc, char* argv[]) {
         velmora::Guarded(messages, [&] {
             velmora::ShowBordereauxSummary(documentContext(), period->from, period->to, progress);
         });
+    });
+    // "Salvare - Restaurare Baza de date".
+    std::unique_ptr<velmora::BackupDialog> backupScreen;
+    mainWindow.SetEntryAction(velmora::MenuEntry::SalvareRestaurare, [&] {
+        if (!backupScreen) {
+            backupScreen = std::make_unique<velmora::BackupDialog>(
+                state.paths, mainWindow.session().user, messages, progress, &mainWindow);
+            mainWindow.HostScreen(backupScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+            // The data folder was replaced: the program starts again.
+            QObject::connect(backupScreen.get(), &velmora::BackupDialog::programEndRequested, &app,
+                             &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        backupScreen->Run();
+    });
+    // "Preluare date din Reg.Agricol": the 2010-2014 and the 2009 register.
+    std::unique_ptr<velmora::RegisterImportDialog> importDialog;
+    const auto chooseFile = [&](const QString& title, const QString& filter) {
+        return velmora::ChooseFileToOpen(&mainWindow, title, filter);
+    };
+    mainWindow.SetEntryAction(velmora::MenuEntry::PreluareVizivida, [&] {
+        if (!importDialog)
+            importDialog = std::make_unique<velmora::RegisterImportDialog>(&mainWindow);
+        velmora::RunRegisterImport2010(state, mainWindow.session().user, messages, progress,
+                                       *importDialog, chooseFile);
+    });
+    mainWindow.SetEntryAction(velmora::MenuEntry::PreluareRegistru2009, [&] {
+        velmora::RunRegisterImport2009(state, mainWindow.session().user, messages, progress,
+                                       chooseFile);
+    });
+    // The daily automatic update from the agricultural register, then every
+    // household posted unattended.
+    mainWindow.SetDailyUpdate([&]() -> bool {
+        if (!state.store) return false;
+        const QDateTime now = QDateTime::currentDateTime();
+        const std::int64_t today = velmora::DayNumber(velmora::FromQDate(now.date()));
+        switch (velmora::DecideDailyUpdate(state.options, state.paths.serverMode(),
+                                           velmora::LastDailyUpdate(state.paths.dataDir), today,
+                                           now.time().msecsSinceStartOfDay() / 1000)) {
+            case velmora::DailyTick::Stop:
+                return false;
+            case velmora::DailyTick::Wait:
+                return true;
+            case velmora::DailyTick::Run:
+                break;
+        }
+        // A clerk at work in a screen or a dialog: the update waits for the menu.
+        if (mainWindow.screenInFront() || QApplication::activeModalWidget()) return true;
+        const auto localities =
+            velmora::RunDailyUpdate(*state.store, state.paths, state.options, today, messages,
+                                    progress, [&] { mainWindow.ReturnToLoginPanel(); });
+        if (localities) {
+            state.localities = *localities;
+            openHouseholds(true);
+        }
+        return true;
+    });
+    // The program's end: an automatic backup when a backup folder is set.
+    QObject::connect(&mainWindow, &velmora::MainWindow::closing, [&] {
+        try {
+            velmora::AutomaticBackupOnExit(
+                state.paths.serverMode(), velmora::RegistryRead("CALESALVARI"),
+                state.paths.localDataDir, velmora::FromQDate(QDate::currentDate()), messages,
+                progress);
+        } catch (const std::exception& error) {
+            ShowFatal(messages, error.what());
+        }
     });
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, [&] {
         QWidget* front = QApplication::activeModalWidget();

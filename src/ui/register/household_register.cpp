@@ -14,6 +14,7 @@
 
 #include "admin/localities.h"
 #include "core/text.h"
+#include "register/daily_update.h"
 #include "register/pages.h"
 #include "ui/components/application_look.h"
 #include "ui/components/guarded.h"
@@ -540,6 +541,18 @@ PostingCounts HouseholdRegister::AddAllPlata(bool unattended) {
         ShowError(messages_, error);
     }
     return counts;
+}
+
+void HouseholdRegister::StartAutoAdd() {
+    if (startAutoAdd_.objectName().isEmpty()) {
+        startAutoAdd_.setObjectName(QStringLiteral("StartAutoAdd"));
+        startAutoAdd_.setSingleShot(true);
+        connect(&startAutoAdd_, &QTimer::timeout, this, [this] {
+            AddAllPlata(true);
+            done(QDialog::Accepted);
+        });
+    }
+    startAutoAdd_.start(kAutoAddDelayMs);
 }
 
 void HouseholdRegister::RefreshAfterBulkChange(int page) {

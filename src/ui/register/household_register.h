@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -91,6 +92,11 @@ class HouseholdRegister : public QDialog {
     // locality. UNATTENDED (after the automatic import) asks nothing and shows
     // no message. The list follows the run, one locality after another.
     PostingCounts AddAllPlata(bool unattended = false);
+    // After the automatic import: the timer StartAutoAdd fires once, 3
+    // seconds after it is started, runs AddAllPlata unattended and closes
+    // the screen. Started before the screen is opened.
+    void StartAutoAdd();
+    QTimer& autoAddTimer() { return startAutoAdd_; }
     // "Adauga la Alte taxe o cantitate fi&xa": one quantity of page 7 for the
     // whole locality.
     void LbSpeedButton6Click();
@@ -204,6 +210,7 @@ class HouseholdRegister : public QDialog {
     QPushButton* taxToAll_ = nullptr;
     HouseholdEditor* editor_ = nullptr;
     FixedTaxDialog* fixedTax_ = nullptr;
+    QTimer startAutoAdd_;
 };
 
 }  // namespace velmora

@@ -23,6 +23,7 @@
 #include "admin/permissions.h"
 #include "admin/users.h"
 #include "core/interaction.h"
+#include "register/daily_update.h"
 #include "ui/components/guarded.h"
 #include "ui/components/upper_edit.h"
 #include "ui/shell/account_dialog.h"
@@ -572,7 +573,25 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
+    if (dailyTick_) dailyTimer_.start(kDailyUpdateIntervalMs);
     if (const QScreen* where = screen()) setGeometry(where->availableGeometry());
+}
+
+void MainWindow::SetDailyUpdate(std::function<bool()> tick) {
+    dailyTick_ = std::move(tick);
+    dailyTimer_.setObjectName(QStringLiteral("Timer1"));
+    dailyTimer_.disconnect(this);
+    connect(&dailyTimer_, &QTimer::timeout, this, [this] {
+        dailyTimer_.stop();
+        bool runOn = false;
+        Guarded(messages(), [&] { runOn = dailyTick_(); });
+        if (runOn) dailyTimer_.start(kDailyUpdateIntervalMs);
+    });
+    if (placed_ && !dailyTimer_.isActive()) dailyTimer_.start(kDailyUpdateIntervalMs);
+}
+
+void MainWindow::ReturnToLoginPanel() {
+    if (loginPanel_->isHidden()) ShowLoginPanel();
 }
 
 // Closing the main window ends the program, whatever other window is open.

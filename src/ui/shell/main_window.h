@@ -142,6 +142,15 @@ class MainWindow : public QMainWindow {
     // baze") keep their own action.
     void SetEntryAction(MenuEntry entry, std::function<void()> action);
 
+    // The daily automatic update: TICK runs every 60 seconds from the first
+    // time the window is shown, with the timer stopped while it runs; it
+    // returns whether the timer runs on.
+    void SetDailyUpdate(std::function<bool()> tick);
+    QTimer& dailyUpdateTimer() { return dailyTimer_; }
+    // Shows the login panel in place of the menu (before the automatic
+    // update takes over the register).
+    void ReturnToLoginPanel();
+
     Session& session() { return session_; }
     const Session& session() const { return session_; }
 
@@ -230,6 +239,8 @@ class MainWindow : public QMainWindow {
     std::map<MainButton, QAction*> buttonActions_;
     std::map<MenuEntry, Entry> entries_;
     QTimer dateTimer_;
+    QTimer dailyTimer_;
+    std::function<bool()> dailyTick_;
 };
 
 }  // namespace velmora

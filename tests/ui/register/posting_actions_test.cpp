@@ -177,6 +177,19 @@ TEST_F(PostingActionsTest, AddAllFollowsTheLocalitiesAndEndsOnTheLast) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(PostingActionsTest, StartAutoAddPostsEveryHouseholdUnattendedAndClosesTheScreen) {
+    Seed("LUNCA", "1", "ANDREI ANA");
+    Seed("VALEA", "1", "ZAHARIA ZOE");
+    screen->StartAutoAdd();
+    EXPECT_EQ(screen->autoAddTimer().interval(), 3000);
+    EXPECT_TRUE(screen->autoAddTimer().isSingleShot());
+    Open();
+    screen->autoAddTimer().start(0);
+    QTRY_VERIFY(!screen->isVisible());
+    EXPECT_EQ(Stored("SELECT COUNT(DISTINCT IDGOS) FROM Datorii"), 2);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(PostingActionsTest, BulkActionsNeedALocalityThenAskTheDialog) {
     const std::int64_t a = Seed("LUNCA", "1", "ANDREI ANA");
     const std::int64_t b = Seed("DEALU", "1", "ZAHARIA ZOE");
