@@ -42,4 +42,11 @@ int ImportRaCommand(const std::vector<std::string>& args);
 // import-ra-2009 DIR FILE.ra
 int ImportRa2009Command(const std::vector<std::string>& args);
 
+// pay-file DIR USER FILE.csv
+int PayFileCommand(const std::vector<std::string>& args);
+// cash-register DIR DATE OUT.xls [--cashier NAME]
+int CashRegisterCommand(const std::vector<std::string>& args);
+// summary DIR KIND FROM TO OUT.xls [--cashier NAME] [--transfers] [--user USER]
+int SummaryCommand(const std::vector<std::string>& args);
+
 }  // namespace velmora::cli
