@@ -79,13 +79,14 @@ void CashRegister::Rebuild() {
     const std::string table = kWorkingRegister;
     // Receipts count positive and payment orders negative as their TOTAL
     // stands; notes and transfers stay out.
-    store_.exec("INSERT INTO " + table +
+    store_.exec(std::string("INSERT INTO ") + table +
                     " (IDRC, DATAI, DOCJUS, PLATIT, INCASAT, INCANUME) "
                     "SELECT ?, DATAI, ?, 0, SUM(TOTAL), INCANUME FROM Chitante "
                     "WHERE TIP IN (?, ?) GROUP BY DATAI, INCANUME",
                 {kSummaryLineId, std::string(kDailySummary), std::string("C"), std::string("O")});
-    store_.exec("UPDATE " + table + " SET PLATIT = -INCASAT, INCASAT = 0 WHERE INCASAT < 0");
-    store_.exec("INSERT INTO " + table +
+    store_.exec(std::string("UPDATE ") + table +
+                " SET PLATIT = -INCASAT, INCASAT = 0 WHERE INCASAT < 0");
+    store_.exec(std::string("INSERT INTO ") + table +
                 " (IDRC, DATAI, DOCJUS, PLATIT, INCASAT, INCANUME) "
                 "SELECT IDRC, DATAI, DOCJUS, PLATIT, INCASAT, INCANUME FROM RegCasa");
 }
@@ -138,8 +139,8 @@ std::int64_t CashRegister::Add(const CashOperation& operation, const CurrentUser
         idrc = TakeNextId(store_.dataDir(), kServerSection, "IDRC");
         const store::Params values{idrc,   FormatStoreDate(op.date), op.docjus, user.name, platit,
                                    incasat};
-        for (const std::string table : {std::string("RegCasa"), std::string(kWorkingRegister)})
-            store_.exec("INSERT INTO " + table +
+        for (const char* table : {"RegCasa", kWorkingRegister})
+            store_.exec(std::string("INSERT INTO ") + table +
                             " (IDRC, DATAI, DOCJUS, INCANUME, PLATIT, INCASAT) "
                             "VALUES (?, ?, ?, ?, ?, ?)",
                         values);
@@ -200,8 +201,8 @@ void CashRegister::Change(std::int64_t idrc, const CashOperation& operation,
     const auto [platit, incasat] = Sides(op);
     store_.unit([&] {
         CheckManual(idrc, user, kOnlyManualChange);
-        for (const std::string table : {std::string("RegCasa"), std::string(kWorkingRegister)})
-            store_.exec("UPDATE " + table +
+        for (const char* table : {"RegCasa", kWorkingRegister})
+            store_.exec(std::string("UPDATE ") + table +
                             " SET DATAI = ?, DOCJUS = ?, PLATIT = ?, INCASAT = ? WHERE IDRC = ?",
                         {FormatStoreDate(op.date), op.docjus, platit, incasat, idrc});
     });
@@ -210,8 +211,8 @@ void CashRegister::Change(std::int64_t idrc, const CashOperation& operation,
 void CashRegister::Delete(std::int64_t idrc, const CurrentUser& user) {
     store_.unit([&] {
         CheckManual(idrc, user, kCannotDeleteLine);
-        for (const std::string table : {std::string(kWorkingRegister), std::string("RegCasa")})
-            store_.exec("DELETE FROM " + table + " WHERE IDRC = ?", {idrc});
+        for (const char* table : {kWorkingRegister, "RegCasa"})
+            store_.exec(std::string("DELETE FROM ") + table + " WHERE IDRC = ?", {idrc});
     });
 }
 
