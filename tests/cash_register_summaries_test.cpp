@@ -53,7 +53,8 @@ CashLine Current(const std::string& grupa, const std::string& code, std::int64_t
 
 // Every column from 4 on: the row whose column LABEL_COLUMN reads LABEL holds
 // the sum of the rows FIRST .. that row - 1.
-void ExpectTotalsRow(const SheetCells& cells, int first, int labelColumn, const std::string& label) {
+void ExpectTotalsRow(const SheetCells& cells, int first, int labelColumn,
+                     const std::string& label) {
     int totalRow = 0, lastColumn = 0;
     for (const auto& [at, text] : cells) {
         if (at.second == labelColumn && text == label) totalRow = at.first;
@@ -125,8 +126,8 @@ class CashSummariesTest : public ::testing::Test {
         r.to = 2011y / March / 12;
         r.cashier = cashier;
         r.transfers = transfers;
-        const auto file = WriteSummary(*d.store, d.constants, r, d.dir.path() / "out.xls",
-                                       d.progress);
+        const auto file =
+            WriteSummary(*d.store, d.constants, r, d.dir.path() / "out.xls", d.progress);
         return ReadSheetCells(file, d.dir.path());
     }
 
@@ -321,7 +322,7 @@ TEST_F(CashSummariesTest, AnInvertedPeriodIsRefusedAtTheStartDate) {
     } catch (const Refused<Refusal>& e) {
         EXPECT_EQ(e.refusal(), (Refusal{"Data0", "Perioada incorecta!"}));
     }
-    EXPECT_FALSE(std::filesystem::exists(d.dir.path() / "x.XLS"));
+    EXPECT_FALSE(std::filesystem::exists(d.dir.path() / "x.xls"));
     EXPECT_FALSE(CheckPeriod(r.to, r.to));
 }
 

@@ -172,16 +172,14 @@ TEST_F(CashRegisterTest, OnlyAdminAndRollClerkChangeOrDeleteAndNeverASummaryLine
     // the service.
     EXPECT_EQ(CashRegister::CheckChange(ana, manual)->text, "Nu aveti ce cauta aici!");
     EXPECT_EQ(CashRegister::CheckDelete(ana, manual)->text, "Nu aveti ce cauta aici!");
-    EXPECT_THROW(reg.Change(id, Operation(kDay1, "X", OperationType::Plata, 1), ana),
-                 AccessDenied);
+    EXPECT_THROW(reg.Change(id, Operation(kDay1, "X", OperationType::Plata, 1), ana), AccessDenied);
     EXPECT_THROW(reg.Delete(id, ana), AccessDenied);
 
     EXPECT_EQ(CashRegister::CheckChange(admin, std::nullopt)->text, "Nu aveti ce modifica!");
     EXPECT_EQ(CashRegister::CheckDelete(admin, std::nullopt)->text, "Nu aveti ce sterge!");
     EXPECT_EQ(CashRegister::CheckChange(admin, summary)->text,
               "Nu puteti modifica decat operatiunile introduse manual!");
-    EXPECT_EQ(CashRegister::CheckDelete(admin, summary)->text,
-              "Nu puteti sterge linia selectata!");
+    EXPECT_EQ(CashRegister::CheckDelete(admin, summary)->text, "Nu puteti sterge linia selectata!");
     EXPECT_THROW(reg.Change(-1, Operation(kDay1, "X", OperationType::Plata, 1), admin),
                  Refused<Refusal>);
     EXPECT_THROW(reg.Delete(-1, admin), Refused<Refusal>);
@@ -216,8 +214,7 @@ TEST_F(CashRegisterTest, CashierChoicesStartWithEveryCashier) {
     InsertCashDocument(store(), Doc(1, "2011-03-10", "BOB"), 5);
     InsertCashDocument(store(), Doc(2, "2011-03-10", "ANA"), 5);
     InsertCashDocument(store(), Doc(3, "2011-03-11", "ANA"), 5);
-    EXPECT_EQ(CashierChoices(store()),
-              (std::vector<std::string>{" * indiferent *", "ANA", "BOB"}));
+    EXPECT_EQ(CashierChoices(store()), (std::vector<std::string>{" * indiferent *", "ANA", "BOB"}));
     EXPECT_EQ(ChosenCashier(" * indiferent *"), "");
     EXPECT_EQ(ChosenCashier("ANA"), "ANA");
 }

@@ -130,8 +130,8 @@ TEST_F(CliCashRegisterTest, PayFilePostsTheGoodLinesNamesTheOthersAndNeverPostsT
 TEST_F(CliCashRegisterTest, PayFilePostsAsPayDoes) {
     // The same transfer through pay and through a statement stores the same
     // lines (but for the keys and the number).
-    CliRun pay = Cli("pay " + Dir() +
-                     " 1 20.03.2011 ION 'Impozit pe cladiri=190' --kind V --number 77");
+    CliRun pay =
+        Cli("pay " + Dir() + " 1 20.03.2011 ION 'Impozit pe cladiri=190' --kind V --number 77");
     ASSERT_EQ(pay.status, 0) << pay.err;
     const auto file = scratch.path() / "extras.csv";
     std::ofstream(file) << "2;20.03.2011;V;78;Impozit pe cladiri=190\n";
@@ -172,11 +172,11 @@ TEST_F(CliCashRegisterTest, CashRegisterAndSummariesWriteTheirSheets) {
     const std::string args =
         "summary " + Dir() + " by-cashier 01.03.2011 31.03.2011 " + Quoted(sum) + " --cashier ANA";
     ASSERT_EQ(Cli(args + " --user ION").status, 0);
-    cells = testing_support::ReadSheetCells(scratch.path() / "lista.XLS", scratch.path());
+    cells = testing_support::ReadSheetCells(scratch.path() / "lista.xls", scratch.path());
     EXPECT_EQ(testing_support::CellAt(cells, 8, 5), "ION");
     EXPECT_EQ(testing_support::CellAt(cells, 9, 5), "");
     ASSERT_EQ(Cli(args + " --user ADMIN", "581").status, 0);
-    cells = testing_support::ReadSheetCells(scratch.path() / "lista.XLS", scratch.path());
+    cells = testing_support::ReadSheetCells(scratch.path() / "lista.xls", scratch.path());
     EXPECT_EQ(testing_support::CellAt(cells, 8, 5), "ANA");
 
     CliRun inverted =

@@ -96,7 +96,7 @@ store::ResultSet CashRegister::DayRows(CalendarDate day, std::string_view cashie
     return store_.query(std::string("SELECT IDRC, DATAI, DOCJUS, PLATIT, INCASAT, INCANUME FROM ") +
                             kWorkingRegister +
                             " WHERE DATAI = ? AND (? = '' OR INCANUME = ?) "
-                            "ORDER BY DATAI, INCANUME",
+                            "ORDER BY DATAI, INCANUME, IDRC",
                         {FormatStoreDate(day), c, c});
 }
 

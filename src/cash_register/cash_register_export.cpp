@@ -37,7 +37,7 @@ std::optional<fs::path> ExportCashRegister(const CashRegister& cashRegister,
     const DayView view = cashRegister.Day(day, cashier);
     const store::ResultSet rows = store.query(
         std::string("SELECT DOCJUS, PLATIT, INCASAT, INCANUME FROM ") + kWorkingRegister +
-            " WHERE DATAI = ? AND (? = '' OR INCANUME = ?) ORDER BY DATAI, INCANUME",
+            " WHERE DATAI = ? AND (? = '' OR INCANUME = ?) ORDER BY DATAI, INCANUME, IDRC",
         {FormatStoreDate(day), std::string(cashier), std::string(cashier)});
     TemplateExport exporter;
     Load(exporter, store.dataDir(), "RegCasa.xls");
