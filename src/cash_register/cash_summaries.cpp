@@ -154,7 +154,7 @@ std::string DocumentLabel(const Line& l) {
 
 // A group of columns: five for a property tax or its code ("Curent",
 // "Bonif.", "Ram.", "Major.", "Total"), one ("F.Debit") for anything else.
-struct ColumnGroup {
+struct AmountColumns {
     std::string heading;  // group name or code
     std::string second;   // "persoane fizice" / "persoane juridice" / document kind
     std::string code;
@@ -180,7 +180,7 @@ struct DocumentRow {
 
 // Writes the document sheet: headings in rows 7-10, one row per document
 // from row 11, "Totaluri :" below. GROUP_OF gives a line's column group.
-void WriteDocumentSheet(WorksheetWriter& w, const std::vector<ColumnGroup>& groups,
+void WriteDocumentSheet(WorksheetWriter& w, const std::vector<AmountColumns>& groups,
                         const std::vector<Line>& lines,
                         const std::function<std::size_t(const Line&)>& groupOf,
                         const std::vector<std::string>& fixed, const std::string& docHeading2,
@@ -192,7 +192,7 @@ void WriteDocumentSheet(WorksheetWriter& w, const std::vector<ColumnGroup>& grou
     Cell(w, 7, 3, fixed[2], kMediumFont, xls::Alignment::Centre, box);
     Cell(w, 8, 3, docHeading2, kMediumFont, xls::Alignment::Centre, box);
     int lastColumn = 3;
-    for (const ColumnGroup& g : groups) {
+    for (const AmountColumns& g : groups) {
         Cell(w, 7, g.firstColumn, g.heading, kMediumFont);
         if (!g.second.empty()) Cell(w, 8, g.firstColumn, g.second, kSmallFont);
         Cell(w, 9, g.firstColumn, g.code, kSmallFont);
@@ -224,7 +224,7 @@ void WriteDocumentSheet(WorksheetWriter& w, const std::vector<ColumnGroup>& grou
             docs.push_back(std::move(d));
         }
         DocumentRow& d = docs.back();
-        const ColumnGroup& g = groups[groupOf(l)];
+        const AmountColumns& g = groups[groupOf(l)];
         const std::vector<std::int64_t> amounts = Amounts(l, g.mainTax);
         for (std::size_t i = 0; i < amounts.size(); ++i)
             d.cells[g.firstColumn + static_cast<int>(i)] += amounts[i];
@@ -268,10 +268,10 @@ void WriteByAccountName(WorksheetWriter& w, store::Store& store, const Constants
         if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<ColumnGroup> groups;
+    std::vector<AmountColumns> groups;
     int column = 4;
     for (const auto& [rank, grupa, tipf, code] : keys) {
-        ColumnGroup g;
+        AmountColumns g;
         g.heading = grupa;
         g.code = code;
         g.mainTax = rank <= 4;
@@ -348,10 +348,10 @@ void WriteByAccountCode(WorksheetWriter& w, store::Store& store, const Constants
         if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<ColumnGroup> groups;
+    std::vector<AmountColumns> groups;
     int column = 4;
     for (const auto& [pos, tip, code] : keys) {
-        ColumnGroup g;
+        AmountColumns g;
         g.heading = code;
         g.second = DocumentKindName(tip);
         g.mainTax =
