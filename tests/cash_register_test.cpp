@@ -266,7 +266,8 @@ TEST_F(CashRegisterTest, PaymentsListHoldsOnlyTheManualPaymentsOfThePeriod) {
     const auto cells = ReadSheetCells(out, d.dir.path());
     EXPECT_EQ(CellAt(cells, 4, 4), "10.03.2011 - 11.03.2011");
     EXPECT_EQ(CellAt(cells, 8, 2), "1");
-    EXPECT_EQ(CellAt(cells, 8, 3), "40612");  // 10.03.2011 as a day number
+    // 10.03.2011 as a day number, which xlrd reads as a date cell.
+    EXPECT_EQ(CellAt(cells, 8, 3), "40612.0");
     EXPECT_EQ(CellAt(cells, 8, 4), "Plata 1");
     EXPECT_EQ(CellAt(cells, 8, 5), "15");
     EXPECT_EQ(CellAt(cells, 9, 4), "Plata 2");

@@ -10,6 +10,7 @@
 
 #include "admin/users.h"
 #include "core/settings_file.h"
+#include "lists/spreadsheet_templates.h"
 #include "store/catalogue.h"
 #include "store/store.h"
 #include "support/cash_documents.h"
@@ -51,6 +52,8 @@ class CliCashRegisterTest : public ::testing::Test {
         WriteUserFile(data, {{"ADMIN", HashPassword("581"), Role::Admin, ""},
                              {"ION", HashPassword("pw"), Role::Casier, "CI 1"}});
         SettingsWrite(data, "ION", "SERIA", "AB");
+        // As the program's start leaves them.
+        ASSERT_TRUE(InstallSpreadsheetTemplates(data).empty());
     }
 
     CliRun Cli(const std::string& args, const std::string& password = "pw") {
