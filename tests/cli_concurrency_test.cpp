@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "admin/constants.h"
-#include "admin/users.h"
 #include "core/settings_file.h"
 #include "core/startup.h"
+#include "admin/users.h"
 #include "register/households.h"
 #include "register/posting.h"
 #include "store/store.h"

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <filesystem>
 
-#include "active_modal.h"
 #include "support/cash_documents.h"
 #include "support/documents_data.h"
 #include "support/fakes.h"
 #include "support/list_fixture.h"
+#include "ui/active_modal.h"
 #include "ui/cash_register/cash_register_screen.h"
 #include "ui/cash_register/operation_dialog.h"
 #include "ui/components/date_edit.h"
