@@ -96,7 +96,7 @@ TEST_F(CashRegisterScreenTest, AManualPaymentLowersTheBalanceToCarryAndTheDayIsE
     EXPECT_EQ(screen.paidLabel()->text(), "Total platit 150");
     EXPECT_EQ(screen.carriedLabel()->text(), "De reportat : 450");
     ASSERT_EQ(screen.grid()->RowCount(), 2);
-    EXPECT_EQ(store::ToText(screen.grid()->Value(1, "DOCJUS")), "Plata furnizor");
+    EXPECT_EQ(store::ToText(screen.grid()->Result().at(1, "DOCJUS")), "Plata furnizor");
 
     // "Listeaza Registru de casa": the filled template is saved and shown.
     screen.ListRegisterClick();
