@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cli_run.h"
 #include "support/documents_data.h"
 #include "support/notice_data.h"
 
@@ -241,6 +242,42 @@ TEST_F(NoticeRunTest, EachKindWritesItsOwnOutputFromItsOwnModel) {
     const NoticeRunResult title = Run(11, 11, NoticeKind::Title);
     ASSERT_EQ(title.document, d.state.paths.programDir / "Executoriu0.rtf");
     EXPECT_EQ(ReadFileBytes(*title.document), std::string(kHeader) + "\\pard TITLU 11\\par\n}\n");
+}
+
+TEST_F(NoticeRunTest, CommandLineRunsTheSameRunAndPrintsTheDocumentAndItsCount) {
+    const std::string dir = d.state.paths.dataDir.string();
+    const fs::path programDir = d.state.paths.dataDir.parent_path();
+    d.state.store.reset();
+    std::string printed;
+    ASSERT_EQ(testing_support::RunCli(
+                  "notices '" + dir + "' notice DEAL 0 1 10.10.2011 100 12.10.2011", printed),
+              0)
+        << printed;
+    EXPECT_EQ(printed, (programDir / "Instiintare0.rtf").string() + "\n3\n");
+    EXPECT_NE(ReadFileBytes(programDir / "Instiintare0.rtf")
+                  .find("102/12.10.2011 POPESCU ANA C.N.P. 2800101123456 rol 2 DEAL total 192"),
+              std::string::npos);
+
+    struct Refused {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const std::string d10 = " 10.10.2011 1 10.10.2011";
+    for (const Refused& r : {
+             Refused{"DEAL 0 0" + d10, 1, "Nu ati ales intervalul!"},
+             Refused{"DEAL 20 30" + d10, 1, "Nu exista nici un ROL in conditiile alese!"},
+             Refused{"DEAL 0 1 31.02.2011 1 10.10.2011", 2, "Folosire"},
+             Refused{"DEAL 0 1", 2, "Folosire"},
+         }) {
+        printed.clear();
+        EXPECT_EQ(testing_support::RunCli("notices '" + dir + "' summons " + r.args, printed),
+                  r.status)
+            << r.args << ": " << printed;
+        EXPECT_NE(printed.find(r.says), std::string::npos) << r.args << ": " << printed;
+    }
+    printed.clear();
+    EXPECT_EQ(testing_support::RunCli("notices '" + dir + "' letter DEAL 0 1" + d10, printed), 2);
 }
 
 }  // namespace
