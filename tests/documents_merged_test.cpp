@@ -1,9 +1,10 @@
-// The merged single-taxpayer documents: a fiscal certificate, a garnishment
-// address written while the certificate is still open in the word processor,
-// and a confirmation of received debts, opened by LibreOffice headless (a
-// reader we did not write) with the taxpayer's and the town hall's data in
-// place; a missing model; the command-line paths. The models are small ones
-// of the test's own.
+// The merged documents: a fiscal certificate, a garnishment address written
+// while the certificate is still open in the word processor, and a
+// confirmation of received debts, from small models of the test's own; then
+// every model we ship, merged for one taxpayer who owes on every group. Both
+// are opened by LibreOffice headless (a reader we did not write) with the
+// taxpayer's and the town hall's data and the amounts in place. A missing
+// model; the command-line paths.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,8 +12,11 @@
 
 #include "documents/certificates.h"
 #include "documents/confirmations.h"
+#include "documents/document_models.h"
+#include "documents/notice_run.h"
 #include "support/cli_run.h"
 #include "support/documents_data.h"
+#include "support/notice_data.h"
 #include "support/office_convert.h"
 
 namespace velmora {
@@ -74,6 +78,7 @@ class MergedDocuments : public testing::Test {
 
     DocumentsDataDir d;
     RecordingOpener opener;
+    SilentProgress progress;
 };
 
 std::int64_t StoredConfirmation(store::Store& store) {
@@ -128,6 +133,82 @@ TEST_F(MergedDocuments, OpenInTheWordProcessorWithTheirDataInPlace) {
               "Suma 1345 lei (unamiitreisutepatruzecisicinci) cod 07.02.01.01 natura Impozit pe "
               "cladiri\n"
               "Adresa 450/02.03.2011; Arges Valea Mare CF 4122563\n");
+}
+
+// On 10 March, before the first term: the four groups owe their current
+// amounts (the reduction is never granted on these documents); the
+// transport group also owes 50 lei of arrears with 2 x 2 % since 1 January,
+// and the debit 100 lei with the same 4 %. 120 + 60 + 30 + 252 + 25 + 104.
+TEST_F(MergedDocuments, EveryShippedModelOpensWithTheTaxpayersDataAndAmountsInPlace) {
+    const ProcessPaths& paths = d.state.paths;
+    for (const char* model : kDocumentModels) fs::remove(paths.dataDir / model);
+    ASSERT_TRUE(InstallDocumentModels(paths.dataDir).empty());
+    testing_support::NoticeData n(d);
+    n.Group(4, "Impozit pe cladiri", 120, 120);
+    n.Group(4, "Impozit pe teren intravilan", 60, 60);
+    n.Group(4, "Impozit pe teren extravilan", 30, 30);
+    n.Group(4, "Impozit pe mijloace de transport", 200, 200, 0, /*dator=*/50);
+    d.store().exec("UPDATE SoldCalc SET REDUC = 10 WHERE IDGOS = 4");
+    for (const char* group : {"Impozit pe cladiri", "Impozit pe teren intravilan",
+                              "Impozit pe teren extravilan", "Impozit pe mijloace de transport"})
+        n.Item(4, "DEAL", group, "Bun", 1, "buc");
+    n.Fee(4, "DEAL", "Taxa pe pasune", "Vaca", 25, 0, 0);
+    n.Debit(4, "Cumparare", 100);
+
+    std::vector<fs::path> documents;
+    for (NoticeKind kind : {NoticeKind::Notice, NoticeKind::Summons, NoticeKind::Title}) {
+        const NoticeRunResult run =
+            RunNotices({d.store(), paths, d.state.constants, progress, opener}, kind,
+                       {"DEAL", 12, 12, 2011y / March / 10, 7, 2011y / March / 11});
+        ASSERT_FALSE(run.notice);
+        ASSERT_EQ(run.documents, 1);
+        documents.push_back(*run.document);
+    }
+    const Household taxpayer = *ReadHousehold(d.store(), 4);
+    for (CertificateKind kind : {CertificateKind::Fiscal, CertificateKind::Garnishment,
+                                 CertificateKind::GarnishmentLetter}) {
+        ProduceCertificate(kind, paths, d.state.constants, taxpayer, opener);
+        WriteFileBytes(opener.opened.back().parent_path() /
+                           (".~lock." + opener.opened.back().filename().string() + "#"),
+                       "editor");
+    }
+    ProduceConfirmation(d.store(), paths, d.state.constants, StoredConfirmation(d.store()), opener);
+    ASSERT_EQ(opener.opened.size(), 7u);
+
+    const std::vector<std::string> texts = Texts(opener.opened);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        // The text export puts a narrow space (U+2006) before each blank of
+        // a run of blanks.
+        std::string text = texts[i];
+        for (std::size_t at; (at = text.find("\xE2\x80\x86")) != std::string::npos;)
+            text.erase(at, 3);
+        std::string upper = text;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const std::string what = opener.opened[i].filename().string();
+        EXPECT_EQ(text.find('['), std::string::npos) << what << ":\n" << text;
+        EXPECT_NE(text.find("POPESCU ANA"), std::string::npos) << what;
+        EXPECT_NE(upper.find("VALEA MARE"), std::string::npos) << what;
+        if (i < 3) {
+            EXPECT_NE(text.find("TOTAL DE PLATA: 591 lei"), std::string::npos) << what;
+            EXPECT_NE(text.find("Nr. 7 din 11.03.2011"), std::string::npos) << what;
+            EXPECT_NE(text.find("Total: 252 lei"), std::string::npos) << what;
+            EXPECT_NE(text.find("Ramasita: 50 lei"), std::string::npos) << what;
+            EXPECT_NE(text.find("Vaca HCL 3 din 05.01.2011  : \t25 lei."), std::string::npos)
+                << what;
+            EXPECT_NE(text.find("total :104 lei."), std::string::npos) << what;
+            EXPECT_NE(text.find("Bun   : 1buc;"), std::string::npos) << what;
+        }
+    }
+    EXPECT_NE(texts[6].find("1345"), std::string::npos);
+
+    const fs::path pdf = d.dir.path() / "pdf";
+    fs::create_directories(pdf);
+    testing_support::ConvertWithOffice(d.dir.path(), "pdf", opener.opened, pdf);
+    for (const fs::path& doc : opener.opened)
+        EXPECT_EQ(ReadFileBytes(pdf / doc.filename().replace_extension(".pdf")).rfind("%PDF", 0),
+                  0u)
+            << doc;
 }
 
 TEST_F(MergedDocuments, AMissingModelIsSaidAndNothingIsWritten) {

@@ -33,6 +33,8 @@ int PayWithoutDebitCommand(const std::vector<std::string>& args);
 // list DIR KIND OUT [--locality NAME] [--rol FROM TO] [--date D] [--exclude]
 //      [--with-overpaid] [--with-zero] [--with-empty] [--idgos N]
 int ListCommand(const std::vector<std::string>& args);
+// notices DIR KIND LOCALITY ROL0 ROL1 DATE REGNR REGDATE
+int NoticesCommand(const std::vector<std::string>& args);
 // backup DIR FILE.v11
 int BackupCommand(const std::vector<std::string>& args);
 // restore FILE.v11 DIR

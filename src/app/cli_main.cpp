@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "                                                 opereaza o incasare fara debit\n"
     "  velmora-cli list DIR TIP FISIER [optiuni]      listele si registrele (list fara TIP: "
     "ajutor)\n"
+    "  velmora-cli notices DIR notice|summons|title LOCALITATE ROL0 ROL1 DATA NRINREG DATAINREG\n"
+    "                                                 instiintarile, somatiile sau titlurile\n"
     "  velmora-cli backup DIR FISIER.v11              salveaza directorul de date\n"
     "  velmora-cli restore FISIER.v11 DIR             restaureaza o salvare in DIR\n"
     "  velmora-cli import-ra DIR FISIER.rg1 [--no-land] [--no-buildings] [--no-animals]\n"
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
             if (args[0] == "confirmation") return velmora::cli::ConfirmationCommand(rest);
             if (args[0] == "pay-without-debit") return velmora::cli::PayWithoutDebitCommand(rest);
             if (args[0] == "list") return velmora::cli::ListCommand(rest);
+            if (args[0] == "notices") return velmora::cli::NoticesCommand(rest);
             if (args[0] == "backup") return velmora::cli::BackupCommand(rest);
             if (args[0] == "restore") return velmora::cli::RestoreCommand(rest);
             if (args[0] == "import-ra") return velmora::cli::ImportRaCommand(rest);

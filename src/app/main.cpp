@@ -30,6 +30,7 @@
 #include "ui/documents/bordereau_choice_dialog.h"
 #include "ui/documents/confirmations_screen.h"
 #include "ui/documents/document_actions.h"
+#include "ui/documents/notice_selection_dialog.h"
 #include "ui/documents/taxpayer_choice_dialog.h"
 #include "ui/lists/list_actions.h"
 #include "ui/lists/list_entries.h"
@@ -221,6 +222,22 @@ int main(int argc, char* argv[]) {
         return velmora::DocumentContext{*state.store, state.paths, state.constants,
                                         mainWindow.fileOpener(), messages};
     };
+    // "Instiintari de plata", "Somatii de plata", "Titluri executorii": the
+    // documents of a locality's taxpayers who owe something.
+    std::unique_ptr<velmora::NoticeSelectionDialog> noticeSelection;
+    for (const auto& [entry, kind] :
+         {std::pair{velmora::MenuEntry::InstiintariDePlata, velmora::NoticeKind::Notice},
+          std::pair{velmora::MenuEntry::SomatiiDePlata, velmora::NoticeKind::Summons},
+          std::pair{velmora::MenuEntry::TitluriExecutorii, velmora::NoticeKind::Title}}) {
+        mainWindow.SetEntryAction(entry, [&, kind = kind] {
+            if (!state.store) return;
+            if (!noticeSelection)
+                noticeSelection = std::make_unique<velmora::NoticeSelectionDialog>(&mainWindow);
+            velmora::Guarded(messages, [&] {
+                velmora::RunNoticeDocuments(documentContext(), *noticeSelection, progress, kind);
+            });
+        });
+    }
     // "Confirmare de primire debite": the register of confirmations.
     std::unique_ptr<velmora::ConfirmationsScreen> confirmationsScreen;
     mainWindow.SetEntryAction(velmora::MenuEntry::ConfirmareDebite, [&] {

@@ -1,6 +1,10 @@
 #include "ui/documents/document_actions.h"
 
+#include <QDate>
+
 #include "documents/confirmations.h"
+#include "lists/list_selection.h"
+#include "ui/documents/notice_selection_dialog.h"
 #include "ui/documents/taxpayer_choice_dialog.h"
 
 namespace velmora {
@@ -33,6 +37,19 @@ std::optional<std::filesystem::path> RunConfirmationDocument(const DocumentConte
     return ReportProduced(ProduceConfirmation(context.store, context.paths, context.constants,
                                               idconf, context.opener),
                           kPrintConfirmationTitle, context.messages);
+}
+
+std::optional<std::filesystem::path> RunNoticeDocuments(const DocumentContext& context,
+                                                        NoticeSelectionDialog& dialog,
+                                                        Progress& progress, NoticeKind kind) {
+    const NoticeKindText text = TextOf(kind);
+    const std::optional<NoticeSelection> selection = dialog.Choose(
+        QString::fromLatin1(text.title), ListLocalities(context.store), QDate::currentDate());
+    if (!selection) return std::nullopt;
+    const NoticeRunResult result =
+        RunNotices({context.store, context.paths, context.constants, progress, context.opener},
+                   kind, *selection);
+    return ReportProduced({result.notice, result.document}, text.title, context.messages);
 }
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
-// The actions of the documents menu that merge one document from a model:
+// The actions of the documents menu that merge documents from a model:
 // the fiscal certificate and the garnishment address and letter (a taxpayer
-// chosen in "Alege un ROL" without its panel), and the confirmation of
-// received debts of the confirmations screen. Failures go to the caller's
+// chosen in "Alege un ROL" without its panel), the confirmation of received
+// debts of the confirmations screen, and the runs of payment notices, summons
+// and enforcement titles (chosen in "Rapoarte"). Failures go to the caller's
 // guard.
 #pragma once
 
@@ -14,11 +15,13 @@
 #include "core/interaction.h"
 #include "core/paths.h"
 #include "documents/certificates.h"
+#include "documents/notice_run.h"
 #include "documents/single_document.h"
 #include "store/store.h"
 
 namespace velmora {
 
+class NoticeSelectionDialog;
 class TaxpayerChoiceDialog;
 
 inline constexpr const char* kNoFreeDocumentName =
@@ -48,5 +51,12 @@ std::optional<std::filesystem::path> RunCertificate(const DocumentContext& conte
 // "&Listeaza Confirmare" for the confirmation IDCONF.
 std::optional<std::filesystem::path> RunConfirmationDocument(const DocumentContext& context,
                                                              std::int64_t idconf);
+
+// "Instiintari de plata", "Somatii de plata", "Titluri executorii": the
+// selection in DIALOG under the kind's title, then the run with PROGRESS; its
+// message, or the document shown. The document, when one was written.
+std::optional<std::filesystem::path> RunNoticeDocuments(const DocumentContext& context,
+                                                        NoticeSelectionDialog& dialog,
+                                                        Progress& progress, NoticeKind kind);
 
 }  // namespace velmora
