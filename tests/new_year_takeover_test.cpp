@@ -47,7 +47,7 @@ std::map<std::string, std::string> Contents(const fs::path& dir) {
 
 // A previous year's folder and an empty new one, side by side.
 class NewYearTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         CreateCatalogue(oldDir());
         CreateCatalogue(newDir());
@@ -152,7 +152,9 @@ TEST_F(NewYearTest, ArrearsAndOverpaymentsAreNettedAtTheYearEnd) {
         EXPECT_EQ(Pag8Value(idgos, "LIN2"), cases[i].lin2);
         EXPECT_EQ(Pag8Value(idgos, "SOLD2"), cases[i].sold2);
         // Overpaid balances bear no increase.
-        if (cases[i].sold2 > 0) EXPECT_EQ(Pag8Value(idgos, "PEN2"), 0);
+        if (cases[i].sold2 > 0) {
+            EXPECT_EQ(Pag8Value(idgos, "PEN2"), 0);
+        }
     }
     // Arrears bear increases from 1 January of the previous year.
     EXPECT_EQ(Pag8Value(1, "PEN2"), YearIncrease(70));
@@ -197,6 +199,7 @@ TEST_F(NewYearTest, TheBoxesChooseWhatIsCarried) {
         {"neither: Pag8 as copied", {false, false}, 9, 5, 0},
     };
     const auto before = Contents(newDir());
+    const auto previous = Contents(oldDir());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Each run starts from the same empty new folder.
@@ -210,8 +213,8 @@ TEST_F(NewYearTest, TheBoxesChooseWhatIsCarried) {
         const auto lines = s.query(
             "SELECT IDDAT, GRUPA, SUMA, REST, RESTINI, TIP, UM, CANT, SATUL, ROL, DINDATA "
             "FROM Datorii");
-        ASSERT_EQ(lines.size(), c.newLines);
         EXPECT_EQ(report.feeLines, static_cast<int>(c.newLines));
+        ASSERT_EQ(lines.size(), c.newLines);
         if (c.newLines == 1) {
             EXPECT_EQ(store::ToInt(lines.at(0, "IDDAT")), 500);
             EXPECT_EQ(store::ToText(lines.at(0, "GRUPA")), "Amenda");
@@ -224,6 +227,8 @@ TEST_F(NewYearTest, TheBoxesChooseWhatIsCarried) {
             EXPECT_EQ(store::ToText(lines.at(0, "DINDATA")), "2010-02-01");
             EXPECT_EQ(PeekNextId(newDir(), "SERVER", "IDDAT"), 501);
         }
+        // The previous year's folder is only read.
+        EXPECT_EQ(Contents(oldDir()), previous);
     }
 }
 
@@ -400,7 +405,9 @@ TEST(NewYearOfferTest, OfferedToTheAdministratorWithAPreviousDataFolder) {
         previous.Write(kPreviousInstallValue, c.cale);
         const auto data = PreviousYearDataDir(previous);
         EXPECT_EQ(data.has_value(), c.found);
-        if (data) EXPECT_EQ(*data, dir.path() / "with" / "Data");
+        if (data) {
+            EXPECT_EQ(*data, dir.path() / "with" / "Data");
+        }
     }
     const auto data = PreviousYearDataDir(previous);
     CurrentUser admin{"ADMIN", "", Role::Admin, ""};

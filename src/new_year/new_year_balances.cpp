@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "new_year/new_year_steps.h"
 #include "new_year/new_year_takeover.h"
+#include "register/in_year_entries.h"
 #include "store/catalogue.h"
 
 namespace velmora {
@@ -196,18 +197,22 @@ void TransferBalances(store::Store& store, const NewYearChoice& choice, Progress
         store.exec(
             "INSERT INTO temp.AnNouDatorii (IDDAT, DINDATA, SATUL, ROL, IDGOS, GRUPA, DENUM, "
             "DOCJUS, SUMA, REST, REDUC, UM, CANT, REDUCP, SCUTIT, TIP, SUMA2, RESTINI, NR) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 'buc', 1, 0, 0, 'M', 0, ?, 0)",
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, 1, 0, 0, ?, 0, ?, 0)",
             {iddat++, f.dindata.empty() ? store::Value{} : store::Value{f.dindata}, f.satul, f.rol,
-             f.idgos, f.grupa, f.denum, f.docjus, f.amount, f.amount});
+             f.idgos, f.grupa, f.denum, f.docjus, f.amount, std::string("buc"),
+             std::string(kFeeLineType), f.amount});
     }
 
-    std::string reset = "UPDATE Pag8 SET ";
-    std::string assign = "UPDATE Pag8 SET ";
+    // The new folder's tables are named with their schema: the previous
+    // year's tables of the same names are loaded under "old", and an
+    // unqualified name could reach them.
+    std::string reset = "UPDATE main.Pag8 SET ";
+    std::string assign = "UPDATE main.Pag8 AS p SET ";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         reset += (i ? ", " : "") + columns[i] + " = 0";
         assign += (i ? ", " : "") + columns[i] + " = s." + columns[i];
     }
-    assign += " FROM temp.AnNouSold AS s WHERE Pag8.IDGOS = s.IDGOS";
+    assign += " FROM temp.AnNouSold AS s WHERE p.IDGOS = s.IDGOS";
     std::string lineColumns;
     for (std::size_t i = 0; i < lineFields.size(); ++i)
         lineColumns += (i ? ", " : "") + lineFields[i].name;
@@ -216,10 +221,10 @@ void TransferBalances(store::Store& store, const NewYearChoice& choice, Progress
         store.exec(reset);
         // A taxpayer without a Pag8 row gets one rather than lose its balances.
         store.exec(
-            "INSERT INTO Pag8 (IDGOS) SELECT s.IDGOS FROM temp.AnNouSold AS s "
-            "WHERE NOT EXISTS (SELECT 1 FROM Pag8 AS p WHERE p.IDGOS = s.IDGOS) ORDER BY s.rowid");
+            "INSERT INTO main.Pag8 (IDGOS) SELECT s.IDGOS FROM temp.AnNouSold AS s WHERE NOT "
+            "EXISTS (SELECT 1 FROM main.Pag8 AS p WHERE p.IDGOS = s.IDGOS) ORDER BY s.rowid");
         store.exec(assign);
-        store.exec("INSERT INTO Datorii (" + lineColumns + ") SELECT " + lineColumns +
+        store.exec("INSERT INTO main.Datorii (" + lineColumns + ") SELECT " + lineColumns +
                    " FROM temp.AnNouDatorii ORDER BY rowid");
     });
     store.dropWorkingTable("AnNouSold");

@@ -86,9 +86,10 @@ int ApplySalesAndPurchases(store::Store& store, Progress& progress, char decimal
         const std::string n = std::to_string(i);
         select += ", CAMP" + n + ", VAL" + n;
     }
-    const store::ResultSet rows = store.query(
-        select + " FROM " + old +
-        ".Debit WHERE TRIM(CATEG) = 'Vanzare' OR TRIM(CATEG) = 'Cumparare' ORDER BY IDGOS, rowid");
+    const store::ResultSet rows =
+        store.query(select + " FROM " + old +
+                        ".Debit WHERE TRIM(CATEG) = ? OR TRIM(CATEG) = ? ORDER BY IDGOS, rowid",
+                    {std::string("Vanzare"), std::string("Cumparare")});
     ProgressShown shown(progress, "Operez debite " + std::to_string(kPreviousYear) + "...",
                         static_cast<int>(rows.size()));
     int changed = 0;
@@ -107,7 +108,8 @@ int ApplySalesAndPurchases(store::Store& store, Progress& progress, char decimal
                                             store::ToText(row[0]) + ")");
             }
             if (!change) continue;
-            std::string sql = "UPDATE " + change->table + " SET ";
+            // Schema named: old.<table> may be loaded under the same name.
+            std::string sql = "UPDATE main." + change->table + " SET ";
             store::Params params;
             for (std::size_t i = 0; i < change->assignments.size(); ++i) {
                 const PageAssignment& a = change->assignments[i];

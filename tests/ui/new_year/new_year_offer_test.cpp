@@ -38,13 +38,16 @@ class NewYearOfferScreen : public ::testing::Test {
         {
             store::Store old(oldDir());
             for (const store::TableDef& def : store::Catalogue()) old.createTable(def);
-            old.exec("INSERT INTO Gospodar (IDGOS, SATUL, ROL, TIP, NOTAX) "
-                     "VALUES (1, 'SAT', '1', 'FIZICA', 'NU')");
+            old.exec(
+                "INSERT INTO Gospodar (IDGOS, SATUL, ROL, TIP, NOTAX) "
+                "VALUES (1, 'SAT', '1', 'FIZICA', 'NU')");
             old.exec("INSERT INTO Pag8 (IDGOS) VALUES (1)");
-            old.exec("INSERT INTO SoldCalc (IDRES, IDGOS, GRUPA, SUMA, REST, DATOR, DEPOZ) "
-                     "VALUES (1, 1, 'Impozit pe cladiri', 0, 0, 100, 30)");
-            old.exec("INSERT INTO Datorii (IDDAT, IDGOS, GRUPA, DENUM, SUMA, REST, REDUC) "
-                     "VALUES (1, 1, 'Iluminat', 'Iluminat', 0, 15, 0)");
+            old.exec(
+                "INSERT INTO SoldCalc (IDRES, IDGOS, GRUPA, SUMA, REST, DATOR, DEPOZ) "
+                "VALUES (1, 1, 'Impozit pe cladiri', 0, 0, 100, 30)");
+            old.exec(
+                "INSERT INTO Datorii (IDDAT, IDGOS, GRUPA, DENUM, SUMA, REST, REDUC) "
+                "VALUES (1, 1, 'Iluminat', 'Iluminat', 0, 15, 0)");
         }
         WriteUserFile(oldDir(), {UserRecord{"ADMIN", HashPassword("X"), Role::Admin, ""}});
 
@@ -83,7 +86,8 @@ class NewYearOfferScreen : public ::testing::Test {
 
     std::int64_t NewPag8(const char* column) {
         store::Store s(newDir());
-        return store::ToInt(s.scalar(std::string("SELECT ") + column + " FROM Pag8 WHERE IDGOS = 1"));
+        return store::ToInt(
+            s.scalar(std::string("SELECT ") + column + " FROM Pag8 WHERE IDGOS = 1"));
     }
 
     TempDir dir;
@@ -114,7 +118,8 @@ TEST_F(NewYearOfferScreen, TheChosenTakeoverRunsAndTheProgramEnds) {
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].title, "Import date 2010");
     EXPECT_EQ(messages.shown[0].text, "Doriti importarea datelor din anul 2010?");
-    EXPECT_EQ(messages.shown[1].text, "Importul s-a incheiat cu succes!\rPorniti programul din nou!");
+    EXPECT_EQ(messages.shown[1].text,
+              "Importul s-a incheiat cu succes!\rPorniti programul din nou!");
     EXPECT_EQ(ends.count(), 1);
     EXPECT_FALSE(window->menuPanel()->isVisible());
     EXPECT_EQ(NewPag8("LIN2"), 70);
@@ -124,9 +129,7 @@ TEST_F(NewYearOfferScreen, TheChosenTakeoverRunsAndTheProgramEnds) {
 TEST_F(NewYearOfferScreen, CancellingTheChoiceGoesOnWithTheLogin) {
     QSignalSpy ends(window.get(), &MainWindow::endRequested);
     const bool shown = WithActiveModal(
-        [](QDialog& dialog) {
-            qobject_cast<NewYearDialog*>(&dialog)->cancelButton()->click();
-        },
+        [](QDialog& dialog) { qobject_cast<NewYearDialog*>(&dialog)->cancelButton()->click(); },
         [&] { LogIn("ADMIN", "X"); });
     EXPECT_TRUE(shown);
     EXPECT_EQ(ends.count(), 0);
@@ -161,8 +164,9 @@ TEST_F(NewYearOfferScreen, AFailedTakeoverIsShownAndTheLoginGoesOn) {
     // A sale naming a column the pages do not have stops the takeover.
     {
         store::Store old(oldDir());
-        old.exec("INSERT INTO Debit (IDDEB, IDGOS, GRUPA, CATEG, FISIER, CAMP1, VAL1) "
-                 "VALUES (1, 1, 'Impozit pe cladiri', 'Vanzare', 'PAG2', 'NUEXIS', '3')");
+        old.exec(
+            "INSERT INTO Debit (IDDEB, IDGOS, GRUPA, CATEG, FISIER, CAMP1, VAL1) "
+            "VALUES (1, 1, 'Impozit pe cladiri', 'Vanzare', 'PAG2', 'NUEXIS', '3')");
     }
     QSignalSpy ends(window.get(), &MainWindow::endRequested);
     WithActiveModal(
