@@ -9,9 +9,11 @@
 
 #include "collections/increases.h"
 #include "core/counters.h"
+#include "core/startup.h"
 #include "store/catalogue.h"
 #include "store/store.h"
 #include "support/cli_run.h"
+#include "support/fakes.h"
 #include "support/store_fixture.h"
 #include "support/temp_dir.h"
 
@@ -416,6 +418,19 @@ TEST(NewYearOfferTest, OfferedToTheAdministratorWithAPreviousDataFolder) {
     EXPECT_FALSE(NewYearOffered(cashier, true, data));
     EXPECT_FALSE(NewYearOffered(admin, false, data));
     EXPECT_FALSE(NewYearOffered(admin, true, std::nullopt));
+}
+
+TEST(NewYearOfferTest, TheRegisterCountsAsEmptyOnlyWhenAnUpgradeIsDue) {
+    TempDir dir;
+    Store s(dir.path());
+    testing_support::SilentStartupView view;
+    PrepareLocalDataDir(s, view);
+    // A folder created new has the newest constants: no upgrade, no offer.
+    EXPECT_FALSE(RegisterEmptyBeforeUpgrade(s));
+    s.exec("DELETE FROM Ini WHERE TRIM(NUME) = 'EC11ZE'");
+    EXPECT_TRUE(RegisterEmptyBeforeUpgrade(s));
+    s.exec("INSERT INTO Gospodar (IDGOS, SATUL, ROL) VALUES (1, 'SAT', '1')");
+    EXPECT_FALSE(RegisterEmptyBeforeUpgrade(s));
 }
 
 TEST_F(NewYearTest, CommandLineRunsTheTakeover) {

@@ -203,7 +203,8 @@ std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& v
 
 bool RegisterEmptyBeforeUpgrade(store::Store& store) {
     if (!store.tableExists("Ini") || !store.tableExists("Gospodar")) return false;
-    if (!store::IsNull(store.scalar("SELECT 1 FROM Ini WHERE TRIM(NUME) = 'EC11ZE' LIMIT 1")))
+    if (!store::IsNull(store.scalar("SELECT 1 FROM Ini WHERE TRIM(NUME) = ? LIMIT 1",
+                                    {std::string("EC11ZE")})))
         return false;
     return store::IsNull(store.scalar("SELECT 1 FROM Gospodar LIMIT 1"));
 }
