@@ -5,7 +5,9 @@
 // The baseline, measured in the same run, is a plain copy of the previous
 // year's folder: the takeover reads that folder whole and writes about as
 // much. The counters give the takeover against that copy and the share of
-// its time spent computing the statements at 31 December. The commune is
+// its time spent computing the statements at 31 December (which includes
+// loading the previous year's tables on the first statement; load_share is
+// that load measured alone). The commune is
 // generated once into a private temporary folder and removed at exit.
 // VELMORA_BENCH_HOUSEHOLDS overrides the number of households.
 #include <benchmark/benchmark.h>
@@ -91,13 +93,22 @@ class PreviousYear {
 void NewYearTakeoverOfTheCommune(benchmark::State& state) {
     PreviousYear& year = PreviousYear::Shared();
     SilentProgress progress;
-    double baseline = 0, takeover = 0, statements = 0;
+    double baseline = 0, takeover = 0, statements = 0, load = 0;
     for (auto _ : state) {
         fs::remove_all(year.copyDir());
         const auto copyStart = Clock::now();
         fs::copy(year.oldDir(), year.copyDir(), fs::copy_options::recursive);
         baseline += SecondsSince(copyStart);
         year.ResetNewFolder();
+        // What the statements' first reads cost on their own: the previous
+        // year's tables loaded into a store.
+        {
+            const auto loadStart = Clock::now();
+            store::Store old(year.oldDir());
+            for (const char* table : {"Datorii", "SoldCalc", "Debit"})
+                old.scalar(std::string("SELECT COUNT(*) FROM ") + table);
+            load += SecondsSince(loadStart);
+        }
 
         const auto start = Clock::now();
         const NewYearReport report =
@@ -113,6 +124,7 @@ void NewYearTakeoverOfTheCommune(benchmark::State& state) {
     state.counters["copy_s"] = baseline / static_cast<double>(state.iterations());
     state.counters["vs_copy"] = takeover / baseline;
     state.counters["statement_share"] = statements / takeover;
+    state.counters["load_share"] = load / takeover;
 }
 BENCHMARK(NewYearTakeoverOfTheCommune)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
