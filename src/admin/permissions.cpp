@@ -13,12 +13,13 @@ struct Permission {
     bool casier;
 };
 
-constexpr std::array<Permission, 5> kPermissions{{
+constexpr std::array<Permission, 6> kPermissions{{
     {Action::Administer, true, false, false},
     {Action::CancelDocument, true, false, false},
     {Action::CorrectDocument, true, true, false},
     {Action::RestoreBackup, true, false, false},
     {Action::ImportRegister, true, false, false},
+    {Action::ChangeCashOperation, true, true, false},
 }};
 
 }  // namespace

@@ -8,6 +8,7 @@
 //   CorrectDocument       x          x
 //   RestoreBackup         x
 //   ImportRegister        x
+//   ChangeCashOperation   x          x
 #pragma once
 
 #include "admin/users.h"
@@ -15,11 +16,12 @@
 namespace velmora {
 
 enum class Action {
-    Administer,       // the administrator screen and its data, codes, database checks
-    CancelDocument,   // "Anuleaza" of the receipt history
-    CorrectDocument,  // "Modifica" of the receipt history
-    RestoreBackup,    // "Restaureaza baza de date"
-    ImportRegister,   // the take-over from the agricultural register
+    Administer,           // the administrator screen and its data, codes, database checks
+    CancelDocument,       // "Anuleaza" of the receipt history
+    CorrectDocument,      // "Modifica" of the receipt history
+    RestoreBackup,        // "Restaureaza baza de date"
+    ImportRegister,       // the take-over from the agricultural register
+    ChangeCashOperation,  // change or delete a manual operation of the cash register
 };
 
 // The complaint to a role the table refuses.

@@ -44,4 +44,11 @@ int ImportRa2009Command(const std::vector<std::string>& args);
 // new-year OLD_DIR NEW_DIR [--no-arrears] [--no-fees]
 int NewYearCommand(const std::vector<std::string>& args);
 
+// pay-file DIR USER FILE.csv
+int PayFileCommand(const std::vector<std::string>& args);
+// cash-register DIR DATE OUT.xls [--cashier NAME]
+int CashRegisterCommand(const std::vector<std::string>& args);
+// summary DIR KIND FROM TO OUT.xls [--cashier NAME] [--transfers] [--user USER]
+int SummaryCommand(const std::vector<std::string>& args);
+
 }  // namespace velmora::cli

@@ -47,6 +47,13 @@ constexpr const char* kUsage =
     "  velmora-cli import-ra DIR FISIER.rg1 [--no-land] [--no-buildings] [--no-animals]\n"
     "                                                 preia datele din Registrul Agricol 2010\n"
     "  velmora-cli import-ra-2009 DIR FISIER.ra       preia datele din Registrul Agricol 2009\n"
+    "  velmora-cli pay-file DIR UTILIZATOR FISIER.csv  opereaza un extras de cont "
+    "(IDGOS;DATA;TIP;NUMAR;LINIE=SUMA...)\n"
+    "  velmora-cli cash-register DIR DATA FISIER.xls [--cashier NUME]\n"
+    "                                                 registrul de casa al zilei\n"
+    "  velmora-cli summary DIR TIP DELA PANALA FISIER.xls [--cashier NUME] [--transfers] "
+    "[--user UTILIZATOR]\n"
+    "                                                 centralizatoarele chitantelor\n"
     "  velmora-cli new-year DIR_VECHI DIR_NOU [--no-arrears] [--no-fees]\n"
     "                                                 preia datele anului trecut in DIR_NOU\n";
 
@@ -121,6 +128,9 @@ int main(int argc, char** argv) {
             if (args[0] == "restore") return velmora::cli::RestoreCommand(rest);
             if (args[0] == "import-ra") return velmora::cli::ImportRaCommand(rest);
             if (args[0] == "import-ra-2009") return velmora::cli::ImportRa2009Command(rest);
+            if (args[0] == "pay-file") return velmora::cli::PayFileCommand(rest);
+            if (args[0] == "cash-register") return velmora::cli::CashRegisterCommand(rest);
+            if (args[0] == "summary") return velmora::cli::SummaryCommand(rest);
             if (args[0] == "new-year") return velmora::cli::NewYearCommand(rest);
         }
     } catch (const std::exception& e) {

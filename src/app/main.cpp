@@ -20,6 +20,7 @@
 #include "ui/backup/backup_dialog.h"
 #include "ui/backup/register_import_actions.h"
 #include "ui/backup/register_import_dialog.h"
+#include "ui/cash_register/cash_register_screen.h"
 #include "ui/collections/cancelled_receipts_screen.h"
 #include "ui/collections/collection_workspace.h"
 #include "ui/components/application_look.h"
@@ -194,6 +195,27 @@ int main(int argc, char* argv[]) {
                 QString::fromLatin1(velmora::CancelledReceiptsScreen::kStatusKeys));
         }
         cancelledScreen->ShowCancelled();
+    });
+    // "Registru de Casa" and the compensation summary of the documents menu.
+    std::unique_ptr<velmora::CashRegisterScreen> cashRegisterScreen;
+    const auto cashRegister = [&]() -> velmora::CashRegisterScreen& {
+        if (!cashRegisterScreen) {
+            cashRegisterScreen = std::make_unique<velmora::CashRegisterScreen>(
+                state, mainWindow.session().user, messages, progress, mainWindow.fileOpener(),
+                &mainWindow);
+            mainWindow.HostScreen(cashRegisterScreen.get(),
+                                  QString::fromLatin1(velmora::kScreenStatusLine));
+        }
+        return *cashRegisterScreen;
+    };
+    mainWindow.SetEntryAction(velmora::MenuEntry::RegistruDeCasa, [&] {
+        if (!state.store) return;
+        cashRegister().ShowRegister();
+    });
+    mainWindow.SetEntryAction(velmora::MenuEntry::CentralizatorCompensari, [&] {
+        if (!state.store) return;
+        velmora::Guarded(messages,
+                         [&] { cashRegister().SummaryClick(velmora::SummaryKind::Compensations); });
     });
     // The documents merged from the data folder's models.
     const auto documentContext = [&] {

@@ -1,13 +1,10 @@
 #include "ui/documents/bordereau_choice_dialog.h"
 
-#include <QDate>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "ui/components/application_look.h"
-#include "ui/components/date_edit.h"
 #include "ui/components/dialog_buttons.h"
 #include "ui/components/guarded.h"
 
@@ -90,45 +87,6 @@ bool BordereauChoiceDialog::ChooseClick() {
     choice_ = std::move(key);
     accept();
     return true;
-}
-
-// --- the period ---------------------------------------------------------------------
-
-PeriodDialog::PeriodDialog(QWidget* parent) : DialogBase(parent) {
-    setObjectName(QStringLiteral("TFAlegePerioada"));
-    setWindowTitle(QStringLiteral("Alegeti perioada"));
-    setModal(true);
-    from_ = new DateEdit(QDate::currentDate());
-    from_->setObjectName(QStringLiteral("Data0"));
-    to_ = new DateEdit(QDate::currentDate());
-    to_->setObjectName(QStringLiteral("Data1"));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Incepand cu data"), from_);
-    form->addRow(QStringLiteral("terminand cu data"), to_);
-    const SaveCancelButtons buttons =
-        MakeSaveCancelButtons(QStringLiteral("Am ales"), QStringLiteral("Renunt"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons.row);
-    connect(buttons.save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
-    SetInputs({from_, to_}, buttons.save);
-}
-
-void PeriodDialog::Prepare() {
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
-    from_->setFocus();
-}
-
-PeriodDialog::Period PeriodDialog::Chosen() const {
-    return {FromQDate(from_->date()), FromQDate(to_->date())};
-}
-
-std::optional<PeriodDialog::Period> PeriodDialog::Choose() {
-    Prepare();
-    if (exec() != QDialog::Accepted) return std::nullopt;
-    return Chosen();
 }
 
 }  // namespace velmora

@@ -12,10 +12,9 @@
 #include "store/store.h"
 #include "ui/components/dialog_keys.h"
 #include "ui/components/query_grid.h"
+#include "ui/documents/period_dialog.h"
 
 namespace velmora {
-
-class DateEdit;
 
 // Form name: TBordSelect
 class BordereauChoiceDialog : public DialogBase {
@@ -44,27 +43,6 @@ class BordereauChoiceDialog : public DialogBase {
     QueryGrid* grid_ = nullptr;
     QPushButton* choose_ = nullptr;
     std::optional<BordereauKey> choice_;
-};
-
-// The period dialog ("Alegeti perioada"): two dates, both today at first.
-// Form name: TFAlegePerioada
-class PeriodDialog : public DialogBase {
-    Q_OBJECT
-  public:
-    explicit PeriodDialog(QWidget* parent = nullptr);
-
-    struct Period {
-        CalendarDate from;
-        CalendarDate to;
-    };
-    // Shows the dialog modally; the period when accepted.
-    std::optional<Period> Choose();
-    void Prepare();
-    Period Chosen() const;
-
-  private:
-    DateEdit* from_ = nullptr;
-    DateEdit* to_ = nullptr;
 };
 
 }  // namespace velmora
