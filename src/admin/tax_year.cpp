@@ -31,6 +31,10 @@ CalendarDate SecondInstalmentDue() {
     return Make(kFiscalYear, 9, 30);
 }
 
+YearCalendar CalendarOfYear(int year) {
+    return {Make(year, 1, 1), Make(year, 3, 31), Make(year, 9, 30)};
+}
+
 std::optional<std::string> CalculationDateRefusal(CalendarDate date) {
     if (std::chrono::sys_days{date} >= std::chrono::sys_days{YearStart()}) return std::nullopt;
     return "Data de calcul nu poate fi inainte de " + FormatDisplayDate(YearStart());

@@ -38,6 +38,15 @@ CalendarDate FirstInstalmentDue();
 // 30 September: the second instalment is due.
 CalendarDate SecondInstalmentDue();
 
+// The dates of one fiscal year: its start and the two instalments.
+struct YearCalendar {
+    CalendarDate start;
+    CalendarDate firstDue;
+    CalendarDate secondDue;
+};
+// 1 January, 31 March and 30 September of YEAR.
+YearCalendar CalendarOfYear(int year);
+
 // "Data de calcul nu poate fi inainte de 01.01.2011" for a calculation date
 // before YearStart(); nothing for any other date.
 std::optional<std::string> CalculationDateRefusal(CalendarDate date);

@@ -43,6 +43,8 @@ int RestoreCommand(const std::vector<std::string>& args);
 int ImportRaCommand(const std::vector<std::string>& args);
 // import-ra-2009 DIR FILE.ra
 int ImportRa2009Command(const std::vector<std::string>& args);
+// new-year OLD_DIR NEW_DIR [--no-arrears] [--no-fees]
+int NewYearCommand(const std::vector<std::string>& args);
 
 // pay-file DIR USER FILE.csv
 int PayFileCommand(const std::vector<std::string>& args);

@@ -55,7 +55,9 @@ constexpr const char* kUsage =
     "                                                 registrul de casa al zilei\n"
     "  velmora-cli summary DIR TIP DELA PANALA FISIER.xls [--cashier NUME] [--transfers] "
     "[--user UTILIZATOR]\n"
-    "                                                 centralizatoarele chitantelor\n";
+    "                                                 centralizatoarele chitantelor\n"
+    "  velmora-cli new-year DIR_VECHI DIR_NOU [--no-arrears] [--no-fees]\n"
+    "                                                 preia datele anului trecut in DIR_NOU\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
             if (args[0] == "pay-file") return velmora::cli::PayFileCommand(rest);
             if (args[0] == "cash-register") return velmora::cli::CashRegisterCommand(rest);
             if (args[0] == "summary") return velmora::cli::SummaryCommand(rest);
+            if (args[0] == "new-year") return velmora::cli::NewYearCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

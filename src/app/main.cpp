@@ -34,6 +34,7 @@
 #include "ui/documents/taxpayer_choice_dialog.h"
 #include "ui/lists/list_actions.h"
 #include "ui/lists/list_entries.h"
+#include "ui/new_year/new_year_offer.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
 #include "ui/shell/main_window.h"
@@ -350,6 +351,13 @@ int main(int argc, char* argv[]) {
         }
         return true;
     });
+    // The new year's takeover, offered at the first login on an empty
+    // register; after it the program ends and must be started again.
+    velmora::NewYearOffer newYear(&mainWindow, messages);
+    mainWindow.SetAfterLogin([&] { return newYear.Run(mainWindow.session()); });
+    QObject::connect(
+        &mainWindow, &velmora::MainWindow::endRequested, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     // The program's end: an automatic backup when a backup folder is set.
     QObject::connect(&mainWindow, &velmora::MainWindow::closing, [&] {
         try {

@@ -1,5 +1,7 @@
 #include "collections/statement.h"
 
+#include <cctype>
+
 #include "admin/tax_year.h"
 #include "core/text.h"
 
@@ -19,13 +21,23 @@ std::int64_t Int(const Row& row, int i) {
 
 // The reduction rules of a statement: natural persons only, whatever the
 // yearly amount.
+// A schema name written into the SQL text: letters, digits and '_' only.
+bool IsPlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
 constexpr ReductionRules kStatementRules{/*legalPersons=*/false, /*under50=*/true};
 
-std::vector<GroupLine> LoadGroups(store::Store& store, std::int64_t idgos) {
+std::vector<GroupLine> LoadGroups(store::Store& store, const std::string& schema,
+                                  std::int64_t idgos) {
     std::vector<GroupLine> out;
     store.forEach(
         "SELECT IDRES, GRUPA, SUMA, REST, REDUC, SCUTIRE, DATOR, DEPOZ, MAJOR, TIP "
-        "FROM SoldCalc WHERE IDGOS = ? ORDER BY rowid",
+        "FROM " +
+            schema + ".SoldCalc WHERE IDGOS = ? ORDER BY rowid",
         {idgos}, [&](const Row& row) {
             GroupLine g;
             g.idres = Int(row, 0);
@@ -43,15 +55,17 @@ std::vector<GroupLine> LoadGroups(store::Store& store, std::int64_t idgos) {
     return out;
 }
 
-std::vector<FeeLine> LoadFees(store::Store& store, std::int64_t idgos) {
+std::vector<FeeLine> LoadFees(store::Store& store, const std::string& schema, std::int64_t idgos) {
     Params params{idgos};
     for (const char* g : kPropertyTaxGroups) params.emplace_back(ToUpperRo(g));
     std::vector<FeeLine> out;
     store.forEach(
         "SELECT IDDAT, GRUPA, DENUM, DOCJUS, TIP, SUMA, DINDATA, SUMA2, RESTINI, REST, REDUC "
-        "FROM Datorii WHERE IDGOS = ? "
-        "AND (IFNULL(SUMA, 0) <> 0 OR IFNULL(REST, 0) <> 0 OR IFNULL(REDUC, 0) > 0) "
-        "AND UPPER(TRIM(IFNULL(GRUPA, ''))) NOT IN (?, ?, ?, ?) ORDER BY rowid",
+        "FROM " +
+            schema +
+            ".Datorii WHERE IDGOS = ? "
+            "AND (IFNULL(SUMA, 0) <> 0 OR IFNULL(REST, 0) <> 0 OR IFNULL(REDUC, 0) > 0) "
+            "AND UPPER(TRIM(IFNULL(GRUPA, ''))) NOT IN (?, ?, ?, ?) ORDER BY rowid",
         params, [&](const Row& row) {
             FeeLine f;
             f.iddat = Int(row, 0);
@@ -70,11 +84,13 @@ std::vector<FeeLine> LoadFees(store::Store& store, std::int64_t idgos) {
     return out;
 }
 
-std::vector<DebitLine> LoadDebits(store::Store& store, std::int64_t idgos) {
+std::vector<DebitLine> LoadDebits(store::Store& store, const std::string& schema,
+                                  std::int64_t idgos) {
     std::vector<DebitLine> out;
     store.forEach(
         "SELECT IDDEB, GRUPA, DENUM, DOCJUS, CATEG, DINDATA, PENDATA, SUMAC "
-        "FROM Debit WHERE IDGOS = ? ORDER BY rowid",
+        "FROM " +
+            schema + ".Debit WHERE IDGOS = ? ORDER BY rowid",
         {idgos}, [&](const Row& row) {
             DebitLine d;
             d.iddeb = Int(row, 0);
@@ -94,8 +110,14 @@ std::vector<DebitLine> LoadDebits(store::Store& store, std::int64_t idgos) {
 
 void ComputeStatementGroup(GroupLine& line, CalendarDate date, bool noIncreases, bool naturalPerson,
                            bool withoutReduction) {
+    ComputeStatementGroup(line, date, noIncreases, naturalPerson, withoutReduction,
+                          CalendarOfYear(kFiscalYear));
+}
+
+void ComputeStatementGroup(GroupLine& line, CalendarDate date, bool noIncreases, bool naturalPerson,
+                           bool withoutReduction, const YearCalendar& year) {
     if (withoutReduction) line.reduc = 0;
-    ComputeGroupLine(line, date, noIncreases, naturalPerson, kStatementRules);
+    ComputeGroupLine(line, date, noIncreases, naturalPerson, kStatementRules, year);
 }
 
 void ComputeStatementFee(FeeLine& line) {
@@ -106,10 +128,19 @@ void ComputeStatementFee(FeeLine& line) {
 
 Statement ComputeStatement(store::Store& store, std::int64_t idgos, bool naturalPerson,
                            CalendarDate date, bool noIncreases, bool withoutReduction) {
+    return ComputeStatement(store, idgos, naturalPerson, date, noIncreases, withoutReduction,
+                            StatementSource{});
+}
+
+Statement ComputeStatement(store::Store& store, std::int64_t idgos, bool naturalPerson,
+                           CalendarDate date, bool noIncreases, bool withoutReduction,
+                           const StatementSource& source) {
+    if (!IsPlainName(source.schema))
+        throw store::StoreError("Nume invalid de baza de date: " + source.schema);
     Statement s;
-    s.fees = LoadFees(store, idgos);
-    s.groups = LoadGroups(store, idgos);
-    s.debits = LoadDebits(store, idgos);
+    s.fees = LoadFees(store, source.schema, idgos);
+    s.groups = LoadGroups(store, source.schema, idgos);
+    s.debits = LoadDebits(store, source.schema, idgos);
     for (FeeLine& f : s.fees) {
         ComputeStatementFee(f);
         s.total += f.deplata;
@@ -119,7 +150,7 @@ Statement ComputeStatement(store::Store& store, std::int64_t idgos, bool natural
         s.total += d.deplata;
     }
     for (GroupLine& g : s.groups) {
-        ComputeStatementGroup(g, date, noIncreases, naturalPerson, withoutReduction);
+        ComputeStatementGroup(g, date, noIncreases, naturalPerson, withoutReduction, source.year);
         s.total += g.deplata;
     }
     return s;

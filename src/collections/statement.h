@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "collections/workspace.h"
@@ -50,9 +51,24 @@ struct Statement {
 Statement ComputeStatement(store::Store& store, std::int64_t idgos, bool naturalPerson,
                            CalendarDate date, bool noIncreases, bool withoutReduction);
 
+// Where a statement reads and which year it is computed for: the tables of
+// SCHEMA ("main", or the alias of another data folder attached to the store)
+// over the dates of YEAR.
+struct StatementSource {
+    std::string schema = "main";
+    YearCalendar year = CalendarOfYear(kFiscalYear);
+};
+// The statement as above from SOURCE's tables and year. Throws
+// store::StoreError when SOURCE.schema is not a plain name.
+Statement ComputeStatement(store::Store& store, std::int64_t idgos, bool naturalPerson,
+                           CalendarDate date, bool noIncreases, bool withoutReduction,
+                           const StatementSource& source);
+
 // The computation of one group row of a statement on DATE (pure).
 void ComputeStatementGroup(GroupLine& line, CalendarDate date, bool noIncreases, bool naturalPerson,
                            bool withoutReduction);
+void ComputeStatementGroup(GroupLine& line, CalendarDate date, bool noIncreases, bool naturalPerson,
+                           bool withoutReduction, const YearCalendar& year);
 // The computed columns of one fee line of a statement: CUR1 = SUMA - REDUC,
 // REST1 = REST, DEPLATA = REST + CUR1 (pure).
 void ComputeStatementFee(FeeLine& line);

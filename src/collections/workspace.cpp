@@ -172,6 +172,11 @@ ReductionRules ReductionRules::From(const Options& options) {
 
 void ComputeGroupLine(GroupLine& line, CalendarDate c, bool exempt, bool natural,
                       const ReductionRules& rules) {
+    ComputeGroupLine(line, c, exempt, natural, rules, CalendarOfYear(kFiscalYear));
+}
+
+void ComputeGroupLine(GroupLine& line, CalendarDate c, bool exempt, bool natural,
+                      const ReductionRules& rules, const YearCalendar& year) {
     // Instalments: of what is unpaid, the second instalment is open first.
     const auto [u1, u2] = SplitInstalments(line.suma, line.rest);
 
@@ -186,24 +191,24 @@ void ComputeGroupLine(GroupLine& line, CalendarDate c, bool exempt, bool natural
     if (line.depoz > 0) n = -line.depoz;
     if (line.dator > 0) {
         n += line.dator;
-        if (n > 0) increase = CalcMajorari(exempt, YearStart(), c, n);
+        if (n > 0) increase = CalcMajorari(exempt, year.start, c, n);
     }
 
     // Current amount and the increases on overdue instalments.
     std::int64_t k = 0;
     if (line.scutire == 0) {
         k = line.rest;
-        if (!IsBefore(FirstInstalmentDue(), c)) {
+        if (!IsBefore(year.firstDue, c)) {
             if (line.rest > 0) k = line.rest - r;
         } else {
             r = 0;
             const std::int64_t b1 = n >= 0 ? u1 : u1 + n;
-            if (IsBefore(SecondInstalmentDue(), c)) {
-                if (b1 > 0) increase += CalcMajorari(exempt, FirstInstalmentDue(), c, b1);
+            if (IsBefore(year.secondDue, c)) {
+                if (b1 > 0) increase += CalcMajorari(exempt, year.firstDue, c, b1);
                 const std::int64_t b2 = b1 >= 0 ? u2 : b1 + u2;
-                if (b2 > 0) increase += CalcMajorari(exempt, SecondInstalmentDue(), c, b2);
+                if (b2 > 0) increase += CalcMajorari(exempt, year.secondDue, c, b2);
             } else if (b1 > 0) {
-                increase += CalcMajorari(exempt, FirstInstalmentDue(), c, b1);
+                increase += CalcMajorari(exempt, year.firstDue, c, b1);
             }
         }
     }

@@ -109,6 +109,10 @@ struct ReductionRules {
 // EXEMPT: the taxpayer is exempt from increases; NATURAL: a natural person.
 void ComputeGroupLine(GroupLine& line, CalendarDate c, bool exempt, bool natural,
                       const ReductionRules& rules);
+// The same over the dates of another fiscal year (the previous year's
+// balances at its end).
+void ComputeGroupLine(GroupLine& line, CalendarDate c, bool exempt, bool natural,
+                      const ReductionRules& rules, const YearCalendar& year);
 // The increases of a debit row on date C (they run whatever the taxpayer's
 // exemption) and its total due.
 void ComputeDebitLine(DebitLine& line, CalendarDate c);

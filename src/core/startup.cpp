@@ -201,6 +201,14 @@ std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& v
     return localities;
 }
 
+bool RegisterEmptyBeforeUpgrade(store::Store& store) {
+    if (!store.tableExists("Ini") || !store.tableExists("Gospodar")) return false;
+    if (!store::IsNull(store.scalar("SELECT 1 FROM Ini WHERE TRIM(NUME) = ? LIMIT 1",
+                                    {std::string("EC11ZE")})))
+        return false;
+    return store::IsNull(store.scalar("SELECT 1 FROM Gospodar LIMIT 1"));
+}
+
 bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view) {
     try {
         view.KeepAlive();
@@ -225,6 +233,7 @@ bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view) 
         if (!paths.serverMode()) {
             CreateMissingTables(*state.store);
             state.store->pack("Datorii");
+            state.registerWasEmpty = RegisterEmptyBeforeUpgrade(*state.store);
             view.KeepAlive();
         }
 

@@ -27,6 +27,10 @@ struct AppState {
     std::vector<std::string> localities;  // the list every locality chooser starts from
     Constants constants;                  // the rate constants of Ini.dbf
     Options options;                      // the options of the settings file
+    // The household register was empty when this start looked at it before
+    // upgrading an older layout (false when no upgrade was due, and in
+    // server mode): what the new year's takeover is offered on.
+    bool registerWasEmpty = false;
 };
 
 // The splash's status caption and progress bar (maximum 100).
@@ -50,6 +54,10 @@ bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view);
 // the orphan lines, pack and recount. Returns the list of localities.
 // Used by the command-line tool and tests.
 std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& view);
+
+// Whether the upgrade of an older layout is due (Ini.dbf lacks the row of
+// the newest constant, "EC11ZE") and Gospodar.dbf has no rows.
+bool RegisterEmptyBeforeUpgrade(store::Store& store);
 
 // Deletes the obligation and balance lines whose locality is not in
 // LOCALITIES (lines without a locality or a roll number stay).

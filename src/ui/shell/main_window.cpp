@@ -444,6 +444,10 @@ void MainWindow::StartClick() {
         const LoginOutcome outcome = Login(session_.dataDir(), userName_->value(),
                                            password_->value(), session_.user, messages());
         if (outcome.loggedIn) {
+            if (afterLogin_ && afterLogin_()) {
+                emit endRequested();
+                return;
+            }
             ShowMenuPanel();
             return;
         }
@@ -452,6 +456,10 @@ void MainWindow::StartClick() {
     }
     password_->setFocus();
     password_->selectAll();
+}
+
+void MainWindow::SetAfterLogin(std::function<bool()> hook) {
+    afterLogin_ = std::move(hook);
 }
 
 void MainWindow::IesireClick() {

@@ -147,6 +147,11 @@ class MainWindow : public QMainWindow {
     // returns whether the timer runs on.
     void SetDailyUpdate(std::function<bool()> tick);
     QTimer& dailyUpdateTimer() { return dailyTimer_; }
+    // HOOK runs after every successful login, before the menu is shown (the
+    // new year's takeover); when it returns true the menu is not shown and
+    // endRequested is emitted: the program is to end.
+    void SetAfterLogin(std::function<bool()> hook);
+
     // Shows the login panel in place of the menu (before the automatic
     // update takes over the register).
     void ReturnToLoginPanel();
@@ -171,6 +176,8 @@ class MainWindow : public QMainWindow {
   signals:
     // The window is closing and the program is about to end.
     void closing();
+    // The program is to end now, without the questions of closing.
+    void endRequested();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -241,6 +248,7 @@ class MainWindow : public QMainWindow {
     QTimer dateTimer_;
     QTimer dailyTimer_;
     std::function<bool()> dailyTick_;
+    std::function<bool()> afterLogin_;
 };
 
 }  // namespace velmora
