@@ -43,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{12.5, NumberKind::Quantity, 0, "13"},
         FormatCase{12.5, NumberKind::Quantity, 6, "12.5000"},  // never more than the kind
         // counts
-        FormatCase{3, NumberKind::Count, {}, "3"}));
+        FormatCase{3, NumberKind::Count, {}, "3"}),
+    // Named by position: the default name prints the case's bytes, pointer
+    // included, which differ from one run to the next.
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 TEST(NumberFormat, GridValuesWithoutAKindShowWholeNumbersBareAndOthersTrimmed) {
     struct Case {
