@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "[--kind O] CONT=SUMA...\n"
     "                                                 opereaza o incasare fara debit\n"
     "  velmora-cli list DIR TIP FISIER [optiuni]      listele si registrele (list fara TIP: "
-    "ajutor)\n";
+    "ajutor)\n"
     "  velmora-cli backup DIR FISIER.v11              salveaza directorul de date\n"
     "  velmora-cli restore FISIER.v11 DIR             restaureaza o salvare in DIR\n"
     "  velmora-cli import-ra DIR FISIER.rg1 [--no-land] [--no-buildings] [--no-animals]\n"
