@@ -41,5 +41,7 @@ int RestoreCommand(const std::vector<std::string>& args);
 int ImportRaCommand(const std::vector<std::string>& args);
 // import-ra-2009 DIR FILE.ra
 int ImportRa2009Command(const std::vector<std::string>& args);
+// upgrade DIR
+int UpgradeCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

@@ -46,7 +46,9 @@ constexpr const char* kUsage =
     "  velmora-cli restore FISIER.v11 DIR             restaureaza o salvare in DIR\n"
     "  velmora-cli import-ra DIR FISIER.rg1 [--no-land] [--no-buildings] [--no-animals]\n"
     "                                                 preia datele din Registrul Agricol 2010\n"
-    "  velmora-cli import-ra-2009 DIR FISIER.ra       preia datele din Registrul Agricol 2009\n";
+    "  velmora-cli import-ra-2009 DIR FISIER.ra       preia datele din Registrul Agricol 2009\n"
+    "  velmora-cli upgrade DIR                       aduce o baza de date veche la formatul "
+    "curent\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
             if (args[0] == "restore") return velmora::cli::RestoreCommand(rest);
             if (args[0] == "import-ra") return velmora::cli::ImportRaCommand(rest);
             if (args[0] == "import-ra-2009") return velmora::cli::ImportRa2009Command(rest);
+            if (args[0] == "upgrade") return velmora::cli::UpgradeCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
