@@ -36,9 +36,11 @@ constexpr VehicleLineKind kVehicleLineKinds[] = {
 constexpr const char* kZeroTractors = "Tractoare inmatr.cap.cil.0cmc";
 constexpr const char* kZeroBuses = "Autobuze,autocare,microbuze,cap.cil.0cmc";
 
-// The tables whose rows name their taxpayer by locality and roll number.
-constexpr const char* kIdentifiedTables[] = {"Datorii",  "SoldCalc",  "Chitante",
-                                             "UndelDat", "UndelSold", "ChitAnul"};
+// The tables whose rows name their taxpayer by locality and roll number and
+// keep the identifier beside them. The old undo tables (UndelDat, UndelSold)
+// named the taxpayer the same way, but lose all three fields a few steps
+// later, so they are not given an identifier only to drop it.
+constexpr const char* kIdentifiedTables[] = {"Datorii", "SoldCalc", "Chitante", "ChitAnul"};
 
 bool SameName(std::string_view a, std::string_view b) {
     return std::ranges::equal(
