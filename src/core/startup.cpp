@@ -1,7 +1,6 @@
 // The loading sequence run behind the splash: choose the data directory,
 // create the missing tables, bring an older layout up to date, tidy and pack
-// them, recount the identifier
-// counters and build the list of localities.
+// them, recount the identifier counters and build the list of localities.
 #include "core/startup.h"
 
 #include <algorithm>
