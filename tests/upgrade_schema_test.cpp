@@ -503,7 +503,7 @@ TEST_F(UpgradeTest, CommandLinePrintsWhatChangedThenThatNothingIsLeft) {
     ASSERT_EQ(RunCli("upgrade '" + dir.path().string() + "'", out), 0) << out;
     EXPECT_THAT(out, ::testing::HasSubstr("CONFIRM.dbf: tabela noua\n"));
     EXPECT_THAT(out, ::testing::HasSubstr(
-                         "Datorii.dbf: 6 linii de vehicule renumite, 2 linii de 0 cmc sterse\n"));
+                         "Datorii.dbf: 6 linii de vehicule redenumite, 2 linii de 0 cmc sterse\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("Gospodar.dbf: campuri noi SCCLAD, SCCC, SCTI, "
                                           "SCAUTO, SCTE; campuri sterse SCUTIT\n"));
     EXPECT_THAT(Differences(dir.path()), IsEmpty());

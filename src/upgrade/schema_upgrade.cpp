@@ -257,7 +257,7 @@ void Upgrade::ConvertVehicleLines() {
     });
     view_.SetProgress(0, 100);
     result_.changes.push_back("Datorii.dbf: " + std::to_string(converted) +
-                              " linii de vehicule renumite, " + std::to_string(deleted) +
+                              " linii de vehicule redenumite, " + std::to_string(deleted) +
                               " linii de 0 cmc sterse");
 }
 
