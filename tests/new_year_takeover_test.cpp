@@ -420,19 +420,6 @@ TEST(NewYearOfferTest, OfferedToTheAdministratorWithAPreviousDataFolder) {
     EXPECT_FALSE(NewYearOffered(admin, true, std::nullopt));
 }
 
-TEST(NewYearOfferTest, TheRegisterCountsAsEmptyOnlyWhenAnUpgradeIsDue) {
-    TempDir dir;
-    Store s(dir.path());
-    testing_support::SilentStartupView view;
-    PrepareLocalDataDir(s, view);
-    // A folder created new has the newest constants: no upgrade, no offer.
-    EXPECT_FALSE(RegisterEmptyBeforeUpgrade(s));
-    s.exec("DELETE FROM Ini WHERE TRIM(NUME) = 'EC11ZE'");
-    EXPECT_TRUE(RegisterEmptyBeforeUpgrade(s));
-    s.exec("INSERT INTO Gospodar (IDGOS, SATUL, ROL) VALUES (1, 'SAT', '1')");
-    EXPECT_FALSE(RegisterEmptyBeforeUpgrade(s));
-}
-
 TEST_F(NewYearTest, CommandLineRunsTheTakeover) {
     AddTaxpayer(1, "1");
     AddBalance(1, kBuildings, 0, 0, 100, 30);

@@ -106,7 +106,9 @@ TEST_F(StartupTest, ExistingTablesAreKeptAndOnlyMissingOnesCreated) {
     const std::string before = ReadFileBytes(dir.path() / "Gospodar.dbf");
     store::Store& s = Prepared();
     EXPECT_EQ(ReadFileBytes(dir.path() / "Gospodar.dbf"), before);
-    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM Ini"), Value{std::int64_t{0}});
+    // Without the marker constant the schema upgrade runs: the tables are
+    // current, so Ini.dbf only gains the eleven constants of the newest layout.
+    EXPECT_EQ(s.scalar("SELECT COUNT(*) FROM Ini"), Value{std::int64_t{11}});
     EXPECT_EQ(PeekNextId(dir.path(), "SERVER", "IDGOS"), 58);
     EXPECT_EQ(TakeNextId(dir.path(), "SERVER", "IDGOS"), 58);
     EXPECT_EQ(PeekNextId(dir.path(), "SERVER", "IDGOS"), 59);

@@ -52,5 +52,7 @@ int PayFileCommand(const std::vector<std::string>& args);
 int CashRegisterCommand(const std::vector<std::string>& args);
 // summary DIR KIND FROM TO OUT.xls [--cashier NAME] [--transfers] [--user USER]
 int SummaryCommand(const std::vector<std::string>& args);
+// upgrade DIR
+int UpgradeCommand(const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

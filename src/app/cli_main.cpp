@@ -57,7 +57,9 @@ constexpr const char* kUsage =
     "[--user UTILIZATOR]\n"
     "                                                 centralizatoarele chitantelor\n"
     "  velmora-cli new-year DIR_VECHI DIR_NOU [--no-arrears] [--no-fees]\n"
-    "                                                 preia datele anului trecut in DIR_NOU\n";
+    "                                                 preia datele anului trecut in DIR_NOU\n"
+    "  velmora-cli upgrade DIR                       aduce o baza de date veche la formatul "
+    "curent\n";
 
 class ConsoleView final : public velmora::StartupView {
   public:
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
             if (args[0] == "cash-register") return velmora::cli::CashRegisterCommand(rest);
             if (args[0] == "summary") return velmora::cli::SummaryCommand(rest);
             if (args[0] == "new-year") return velmora::cli::NewYearCommand(rest);
+            if (args[0] == "upgrade") return velmora::cli::UpgradeCommand(rest);
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

@@ -1,6 +1,6 @@
 // The loading sequence run behind the splash: choose the data directory,
-// create the missing tables, tidy and pack them, recount the identifier
-// counters and build the list of localities.
+// create the missing tables, bring an older layout up to date, tidy and pack
+// them, recount the identifier counters and build the list of localities.
 #include "core/startup.h"
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "documents/document_models.h"
 #include "lists/spreadsheet_templates.h"
 #include "store/catalogue.h"
+#include "upgrade/schema_upgrade.h"
 
 namespace velmora {
 namespace fs = std::filesystem;
@@ -86,29 +87,6 @@ void CreateClassificationCodes(store::Store& store) {
     }
 }
 
-void CreateMissingTables(store::Store& store) {
-    const fs::path& dataDir = store.dataDir();
-    for (const auto& file : store::CreationOrder()) {
-        const auto& def = store::CatalogueTable(file);
-        if (!store.tableExists(def.sqlName())) {
-            if (def.sqlName() == "Ini")
-                CreateConstantsTable(store);
-            else if (def.sqlName() == "CodCL")
-                CreateClassificationCodes(store);
-            else
-                store.createTable(def);
-        }
-        // The templates and document models come after the codes whether or
-        // not the codes were created now: a template or model the office lost
-        // is written again. One that cannot be written is tried again at the
-        // next start.
-        if (def.sqlName() == "CodCL") {
-            InstallSpreadsheetTemplates(dataDir);
-            InstallDocumentModels(dataDir);
-        }
-    }
-}
-
 void PackTables(store::Store& store, StartupView& view) {
     view.SetStatus("Incarcare ...");
     view.KeepAlive();
@@ -146,6 +124,29 @@ std::int64_t HighestIdentifier(store::Store& store, const char* table, const cha
 }
 
 }  // namespace
+
+void CreateMissingTables(store::Store& store) {
+    const fs::path& dataDir = store.dataDir();
+    for (const auto& file : store::CreationOrder()) {
+        const auto& def = store::CatalogueTable(file);
+        if (!store.tableExists(def.sqlName())) {
+            if (def.sqlName() == "Ini")
+                CreateConstantsTable(store);
+            else if (def.sqlName() == "CodCL")
+                CreateClassificationCodes(store);
+            else
+                store.createTable(def);
+        }
+        // The templates and document models come after the codes whether or
+        // not the codes were created now: a template or model the office lost
+        // is written again. One that cannot be written is tried again at the
+        // next start.
+        if (def.sqlName() == "CodCL") {
+            InstallSpreadsheetTemplates(dataDir);
+            InstallDocumentModels(dataDir);
+        }
+    }
+}
 
 void DeleteOrphanLines(store::Store& store, const std::vector<std::string>& localities) {
     std::string where = "TRIM(SATUL) <> '' AND TRIM(ROL) <> ''";
@@ -193,20 +194,13 @@ std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& v
     CreateMissingTables(store);
     store.pack("Datorii");
     view.KeepAlive();
+    RunSchemaUpgrade(store, view);
     std::vector<std::string> localities = BuildLocalityList(store);
     RewriteLocalityFile(store.dataDir(), localities);
     DeleteOrphanLines(store, localities);
     PackTables(store, view);
     RecountCounters(store);
     return localities;
-}
-
-bool RegisterEmptyBeforeUpgrade(store::Store& store) {
-    if (!store.tableExists("Ini") || !store.tableExists("Gospodar")) return false;
-    if (!store::IsNull(store.scalar("SELECT 1 FROM Ini WHERE TRIM(NUME) = ? LIMIT 1",
-                                    {std::string("EC11ZE")})))
-        return false;
-    return store::IsNull(store.scalar("SELECT 1 FROM Gospodar LIMIT 1"));
 }
 
 bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view) {
@@ -233,8 +227,8 @@ bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view) 
         if (!paths.serverMode()) {
             CreateMissingTables(*state.store);
             state.store->pack("Datorii");
-            state.registerWasEmpty = RegisterEmptyBeforeUpgrade(*state.store);
             view.KeepAlive();
+            state.registerWasEmpty = RunSchemaUpgrade(*state.store, view).registerWasEmpty;
         }
 
         if (RegistryRead("VER") != kVersionString) {

@@ -27,9 +27,9 @@ struct AppState {
     std::vector<std::string> localities;  // the list every locality chooser starts from
     Constants constants;                  // the rate constants of Ini.dbf
     Options options;                      // the options of the settings file
-    // The household register was empty when this start looked at it before
-    // upgrading an older layout (false when no upgrade was due, and in
-    // server mode): what the new year's takeover is offered on.
+    // The schema upgrade ran at this start and found Gospodar.dbf empty
+    // (false when no upgrade was due, and in server mode): what the new
+    // year's takeover is offered on.
     bool registerWasEmpty = false;
 };
 
@@ -39,6 +39,8 @@ class StartupView {
     virtual ~StartupView() = default;
     virtual void SetStatus(const std::string& caption) = 0;
     virtual void Advance(int by) = 0;
+    // Sets the bar to POSITION of MAXIMUM (a long step counting its rows).
+    virtual void SetProgress(int /*position*/, int /*maximum*/) {}
     // Lets pending window messages run so the splash stays painted.
     virtual void KeepAlive() {}
 };
@@ -50,14 +52,15 @@ class StartupView {
 bool RunLoadingSequence(AppState& state, Messages& messages, StartupView& view);
 
 // The local-mode part of the sequence on one data directory without any
-// registry or display: create the missing tables, rewrite Sate.lst, delete
+// registry or display: create the missing tables, upgrade an older layout,
+// rewrite Sate.lst, delete
 // the orphan lines, pack and recount. Returns the list of localities.
 // Used by the command-line tool and tests.
 std::vector<std::string> PrepareLocalDataDir(store::Store& store, StartupView& view);
 
-// Whether the upgrade of an older layout is due (Ini.dbf lacks the row of
-// the newest constant, "EC11ZE") and Gospodar.dbf has no rows.
-bool RegisterEmptyBeforeUpgrade(store::Store& store);
+// Creates, from the catalogue, every table of the data directory that is
+// missing; Ini.dbf and CodCL.dbf with their first rows.
+void CreateMissingTables(store::Store& store);
 
 // Deletes the obligation and balance lines whose locality is not in
 // LOCALITIES (lines without a locality or a roll number stay).

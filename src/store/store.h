@@ -19,6 +19,7 @@
 //    without its own locks.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -126,6 +127,19 @@ class Store {
                    std::string_view schema = "main");
     void dropFields(std::string_view table, const std::vector<std::string>& fields,
                     std::string_view schema = "main");
+    // The values of the new fields of one record for reshape(): OLD holds the
+    // record's values in the order of fields(TABLE); RECORD counts the records
+    // from 0 up to COUNT. Returns one value per new field, in layout order.
+    using RecordFill = std::function<std::vector<Value>(const std::vector<Value>& old,
+                                                        std::uint32_t record, std::uint32_t count)>;
+    // Rewrites TABLE with the fields LAYOUT, in that order, in one atomic
+    // replacement of its file, so a reader sees either the old table or the
+    // new one. A field the table has (by name, without regard to case) keeps
+    // its definition and its bytes; a field it lacks is new and takes what
+    // FILL gives for each record (blank without FILL); a field of the table
+    // that LAYOUT leaves out is dropped. Deleted records stay deleted.
+    void reshape(std::string_view table, const std::vector<FieldDef>& layout,
+                 const RecordFill& fill = {}, std::string_view schema = "main");
     // Removes deleted records (the production index is detached first).
     void pack(std::string_view table, std::string_view schema = "main");
     void detachProductionIndex(std::string_view table, std::string_view schema = "main");

@@ -24,7 +24,7 @@ namespace velmora::store {
 
 void Store::Impl::Rewrite(std::string_view schema, std::string_view name,
                           const std::function<std::vector<Column>(const dbf::Layout&)>& columns,
-                          bool dropDeleted) {
+                          bool dropDeleted, const RecordFill& fill) {
     // A journal left by a dead writer holds old bytes of the file as it
     // was: put them back before the file is read and replaced.
     if (!outer) RecoverJournal(dataDir);
@@ -54,9 +54,22 @@ void Store::Impl::Rewrite(std::string_view schema, std::string_view name,
     if (dropDeleted && l.mdxFlag == 0 && !HasDeletedRecords(bytes, l)) return;  // nothing to pack
     std::vector<FieldDef> defs;
     for (const auto& c : cols) defs.push_back(c.def);
+    // The new record layout, for encoding the values FILL gives.
+    dbf::Layout to = l;
+    to.fields.clear();
+    std::size_t offset = 1;
+    std::size_t filled = 0;
+    for (const auto& c : cols) {
+        to.fields.push_back({c.def, c.rawType, offset});
+        offset += static_cast<std::size_t>(c.def.width);
+        if (c.fill >= 0) ++filled;
+    }
     std::uint32_t count = 0;
     std::string records;
+    std::vector<Value> old;
+    std::string scratch;
     const std::size_t newLength = dbf::RecordLength(defs);
+    records.reserve(newLength * l.recordCount);
     for (std::uint32_t r = 0; r < l.recordCount; ++r) {
         const char* rec = bytes.data() + l.headerLength + std::size_t(r) * l.recordLength;
         if (dropDeleted && rec[0] == '*') continue;
@@ -66,6 +79,20 @@ void Store::Impl::Rewrite(std::string_view schema, std::string_view name,
         for (const auto& c : cols) {
             if (c.source) std::memcpy(&out[pos], rec + c.source->offset, c.def.width);
             pos += static_cast<std::size_t>(c.def.width);
+        }
+        if (fill && filled > 0) {
+            old.clear();
+            for (const auto& f : l.fields) old.push_back(dbf::DecodeField(l, f, rec, scratch));
+            std::vector<Value> values = fill(old, r, l.recordCount);
+            if (values.size() != filled)
+                throw StoreError("Tabela " + std::string(name) + ": " +
+                                 std::to_string(values.size()) + " valori in loc de " +
+                                 std::to_string(filled) + " pentru campurile noi.");
+            for (std::size_t i = 0; i < cols.size(); ++i)
+                if (cols[i].fill >= 0)
+                    dbf::EncodeField(to, to.fields[i],
+                                     values[static_cast<std::size_t>(cols[i].fill)], out.data(),
+                                     path.filename().string());
         }
         records += out;
         ++count;
@@ -170,6 +197,33 @@ void Store::dropFields(std::string_view table, const std::vector<std::string>& d
             return cols;
         },
         false);
+}
+
+void Store::reshape(std::string_view table, const std::vector<FieldDef>& layout,
+                    const RecordFill& fill, std::string_view schema) {
+    impl_->Rewrite(
+        schema, table,
+        [&](const dbf::Layout& l) {
+            std::vector<Impl::Column> cols;
+            std::vector<FieldDef> checked;
+            int added = 0;
+            for (const auto& want : layout) {
+                const int i = l.fieldIndex(want.name);
+                if (i >= 0) {
+                    const dbf::Field& f = l.fields[static_cast<std::size_t>(i)];
+                    cols.push_back({f.def, f.rawType, &f});
+                    if (!f.opaque()) checked.push_back(f.def);
+                } else {
+                    cols.push_back({want, static_cast<char>(want.type), nullptr, added++});
+                    checked.push_back(want);
+                }
+            }
+            if (cols.empty())
+                throw StoreError("Tabela " + std::string(table) + " ar ramane fara campuri.");
+            dbf::ValidateFieldDefs(checked, std::string(table));
+            return cols;
+        },
+        false, fill);
 }
 
 void Store::pack(std::string_view table, std::string_view schema) {

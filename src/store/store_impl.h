@@ -291,12 +291,13 @@ struct Store::Impl {
     struct Column {
         FieldDef def;
         char rawType;
-        const dbf::Field* source;  // null for a new, blank field
+        const dbf::Field* source;  // null for a new field
+        int fill = -1;             // a new field's place in what FILL gives; -1: blank
     };
 
     void Rewrite(std::string_view schema, std::string_view name,
                  const std::function<std::vector<Column>(const dbf::Layout&)>& columns,
-                 bool dropDeleted);
+                 bool dropDeleted, const RecordFill& fill = {});
     void ForgetTable(std::string_view schema, std::string_view name);
     static std::string ReadHeader(int fd, const fs::path& path);
     static dbf::Layout ReadLayout(int fd, const fs::path& path);

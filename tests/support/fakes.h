@@ -62,6 +62,7 @@ class SilentStartupView final : public StartupView {
   public:
     void SetStatus(const std::string& caption) override { statuses.push_back(caption); }
     void Advance(int by) override { progress += by; }
+    void SetProgress(int position, int /*maximum*/) override { progress = position; }
 
     std::vector<std::string> statuses;
     int progress = 0;

@@ -83,6 +83,12 @@ void SplashWindow::Advance(int by) {
     KeepAlive();
 }
 
+void SplashWindow::SetProgress(int position, int maximum) {
+    bar_->setRange(0, std::max(maximum, 1));
+    bar_->setValue(std::clamp(position, 0, bar_->maximum()));
+    KeepAlive();
+}
+
 void SplashWindow::KeepAlive() {
     QCoreApplication::processEvents();
 }

@@ -30,6 +30,7 @@ class SplashWindow : public QWidget, public StartupView {
 
     void SetStatus(const std::string& caption) override;
     void Advance(int by) override;
+    void SetProgress(int position, int maximum) override;
     void KeepAlive() override;
 
     QString status() const;

@@ -30,6 +30,19 @@ TEST(SplashWindow, StatusAndProgressFollowTheLoading) {
     EXPECT_EQ(splash.progress(), 100);
 }
 
+TEST(SplashWindow, ALongStepCountsItsRowsThenTheBarIsPutBack) {
+    SplashWindow splash;
+    StartupView& view = splash;
+    auto* bar = splash.findChild<QProgressBar*>("progressBar");
+    view.SetProgress(250, 1000);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(splash.progress(), 250);
+    view.SetProgress(0, 100);
+    view.Advance(5);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(splash.progress(), 5);
+}
+
 TEST(SplashWindow, RunsTheLoaderOnceAfterShowingThenHandsOverToTheMainWindow) {
     SplashWindow splash;
     QWidget mainWindow;
