@@ -411,6 +411,25 @@ TEST_F(StoreTest, OtherDirectoryJoinsUnderItsAlias) {
     EXPECT_EQ(Store(other.path()).scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{5}});
 }
 
+TEST_F(StoreTest, AnUnqualifiedNameMeansTheDataDirectoryEvenWhenTheAliasWasReadFirst) {
+    ScratchDir other;
+    {
+        Store old(other.path());
+        old.createTable(PlatiTable());
+        old.exec("INSERT INTO Plati (IDP, SUMA) VALUES (1, 5)");
+    }
+    Store store(dir.path());
+    store.createTable(PlatiTable());
+    const std::string oldBytes = ReadFileBytes(other.path() / "Plati.dbf");
+    Store fresh(dir.path());
+    fresh.attach("old", other.path());
+    EXPECT_EQ(fresh.scalar("SELECT SUMA FROM old.Plati"), Value{std::int64_t{5}});
+    fresh.exec("INSERT INTO Plati (IDP, SUMA) VALUES (2, 7)");
+    EXPECT_EQ(fresh.scalar("SELECT COUNT(*) FROM old.Plati"), Value{std::int64_t{1}});
+    EXPECT_EQ(ReadFileBytes(other.path() / "Plati.dbf"), oldBytes);
+    EXPECT_EQ(Store(dir.path()).scalar("SELECT SUMA FROM Plati"), Value{std::int64_t{7}});
+}
+
 TEST_F(StoreTest, SchemaChangesGoOnlyThroughTheStore) {
     Store store(dir.path());
     store.createTable(PlatiTable());

@@ -28,6 +28,14 @@ Table& Store::Impl::Load(std::string_view schema, std::string_view name) {
     if (!fs::is_regular_file(path, ec))
         throw StoreError("Tabela " + std::string(name) + " nu exista in " +
                          SchemaDir(schema).string() + ".");
+    // A name without schema means the data directory's table whenever it has
+    // one, but the engine resolves it to whatever table of that name is
+    // loaded. So the data directory's table is loaded before an attached
+    // directory's table of the same name, and an unqualified write can never
+    // land in the attached directory.
+    if (Lower(schema) != "main" && !Find("main", name) &&
+        fs::is_regular_file(FilePath("main", name), ec))
+        Load("main", name);
     auto t = std::make_unique<Table>();
     t->schema = Lower(schema);
     t->name = path.stem().string();
