@@ -14,6 +14,7 @@
 #include "new_year/new_year_steps.h"
 #include "new_year/new_year_takeover.h"
 #include "register/in_year_entries.h"
+#include "register/posting.h"
 #include "store/catalogue.h"
 
 namespace velmora {
@@ -34,16 +35,9 @@ int PropertyColumn(std::string_view group) {
 // The Pag8 column LIN5..LIN11 that keeps the arrears of a fee group; 0 for a
 // group carried as an obligation line.
 int FeeColumn(std::string_view group) {
-    static constexpr std::array<const char*, 7> kFeeColumns = {"Vehicule lente",
-                                                               "Taxa pe pasune",
-                                                               "Concesionari",
-                                                               "Iluminat",
-                                                               "Apa potabila",
-                                                               "PSI",
-                                                               "Paza"};
     const std::string g = Trim(group);
-    for (std::size_t i = 0; i < kFeeColumns.size(); ++i)
-        if (EqualsNoCase(g, kFeeColumns[i])) return static_cast<int>(i) + 5;
+    for (std::size_t i = 0; i < kFeeArrearGroups.size(); ++i)
+        if (EqualsNoCase(g, kFeeArrearGroups[i])) return static_cast<int>(i) + 5;
     return 0;
 }
 

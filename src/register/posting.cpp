@@ -28,10 +28,6 @@ constexpr std::size_t kItemWidth = 50;
 constexpr std::array<const char*, 4> kBalanceGroups = {kGroupExtravilan, kGroupBuildings,
                                                        kGroupIntravilan, kGroupTransport};
 
-// Page 11's arrears of the other taxes, in the order they are carried.
-constexpr std::array<const char*, 7> kFeeArrears = {
-    "Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza"};
-
 // Lines a household usually has (the assessment writes about 150).
 constexpr std::size_t kExpectedLines = 320;
 
@@ -473,7 +469,7 @@ void PostHousehold(store::Store& store, const Constants& constants, const Option
     const std::array<Quantity, 7> fees = {
         arrears.slowVehicles,  arrears.pasture,        arrears.concessions, arrears.lighting,
         arrears.drinkingWater, arrears.fireProtection, arrears.guarding};
-    for (std::size_t i = 0; i < fees.size(); ++i) lines.CarryArrears(kFeeArrears[i], fees[i]);
+    for (std::size_t i = 0; i < fees.size(); ++i) lines.CarryArrears(kFeeArrearGroups[i], fees[i]);
     step();
     lines.Write();
 

@@ -45,6 +45,11 @@ inline constexpr int kAddToPaymentProgressSteps = 8;
 inline constexpr std::array<const char*, 6> kOtherTaxes = {
     "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza", "Vehicule lente"};
 
+// The other taxes whose arrears page 11 keeps in Pag8's LIN5..LIN11, in that
+// order.
+inline constexpr std::array<const char*, 7> kFeeArrearGroups = {
+    "Vehicule lente", "Taxa pe pasune", "Concesionari", "Iluminat", "Apa potabila", "PSI", "Paza"};
+
 // --- one household ------------------------------------------------------------
 
 // Assesses HOUSEHOLD from its stored declaration pages and writes its lines
