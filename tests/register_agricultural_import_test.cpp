@@ -28,8 +28,8 @@ using testing_support::TempDir;
 const char* kRegisterWriter = R"PY(
 import dbf, os, struct, sys, zlib
 reg, archive = sys.argv[1], sys.argv[2]
-n = lambda names, spec: '; '.join('%s %s' % (x, spec) for x in names)
-specs = {
+n = lambda names, kind: '; '.join('%s %s' % (x, kind) for x in names)
+layouts = {
   'Volume': 'IDVOL N(10,0); LOCALIT C(40); TIPRA N(2,0)',
   'Identificare': 'IDID N(10,0); IDVOL N(10,0); ROL C(10); ANULAT C(2); NUME1 C(60); CNP1 C(13); '
                   'STRADA1 C(40); STRADA2 C(40); NUME3 C(60); NUIR C(13); STRADA3 C(40); '
@@ -45,15 +45,15 @@ prefix = ''
 ROWS
 )PY";
 
-// Writes every table of SPECS with its ROWS into REG and packs them into
+// Writes every table of LAYOUTS with its ROWS into REG and packs them into
 // ARCHIVE, each entry named PREFIX + its file name.
 const char* kRegisterPacker = R"PY(
 os.makedirs(reg, exist_ok=True)
 with open(archive, 'wb') as f:
-    f.write(struct.pack('<i', len(specs)))
-    for name, spec in specs.items():
+    f.write(struct.pack('<i', len(layouts)))
+    for name, fields in layouts.items():
         path = os.path.join(reg, name + '.dbf')
-        t = dbf.Table(path, spec, codepage='cp1250')
+        t = dbf.Table(path, fields, codepage='cp1250')
         t.open(dbf.READ_WRITE)
         for r in rows.get(name, []):
             t.append({k.lower(): v for k, v in r.items()})
@@ -292,7 +292,7 @@ TEST_F(AgriculturalImportTest, RefusalsStopBeforeAnythingIsWritten) {
 const char* kRegister2009Writer = R"PY(
 import dbf, os, struct, sys, zlib
 reg, archive = sys.argv[1], sys.argv[2]
-specs = {
+layouts = {
   'Identificare': 'CODID N(10,0); ANUL N(4,0); LOCALIT C(40); STRADA C(40); NR C(10); ROL N(10,0); TIPRA N(2,0)',
   'CAP1': 'CODID N(10,0); COD N(2,0); NUMEP C(60); CNP C(13); MENTIUNI C(100); ANUL N(4,0)',
   'Cap2': 'CODID N(10,0); ANUL N(4,0); RAND N(4,0); BHA N(10,2); BARI N(10,2); IHA N(10,2); IARI N(10,2)',
