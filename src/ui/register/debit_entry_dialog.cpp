@@ -88,6 +88,10 @@ DebitEntryDialog::DebitEntryDialog(QWidget* parent) : DialogBase(parent) {
     const SaveCancelButtons buttons = MakeSaveCancelButtons();
     save_ = buttons.save;
     cancel_ = buttons.cancel;
+    codes_ = new QPushButton(QStringLiteral("Coduri clasificare"));
+    codes_->setAutoDefault(false);
+    codes_->hide();
+    buttons.row->insertWidget(0, codes_);
     auto* amountForm = new QFormLayout;
     amountForm->addRow(QStringLiteral("Valoare impozit"), amountRow);
 
@@ -102,6 +106,9 @@ DebitEntryDialog::DebitEntryDialog(QWidget* parent) : DialogBase(parent) {
     connect(category_, &QComboBox::currentIndexChanged, this, [this] { ShowCategory(); });
     connect(vehicleKind_, &QComboBox::currentIndexChanged, this, [this] { ShowVehicleKind(); });
     connect(intraCategory_, &QComboBox::currentIndexChanged, this, [this] { ShowLandUnit(); });
+    connect(codes_, &QPushButton::clicked, this, [this] {
+        if (openCodes_) openCodes_();
+    });
     connect(save_, &QPushButton::clicked, this, [this] { Memoreaza(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetInputs({date_,          group_,       docjus_,    number_,        category_,
@@ -195,6 +202,11 @@ QWidget* DebitEntryDialog::BuildTransport() {
     form->addRow(capacityCaption_, capacityRow);
     form->addRow(countCaption_, count_);
     return panel;
+}
+
+void DebitEntryDialog::SetCodesAction(std::function<void()> open) {
+    openCodes_ = std::move(open);
+    codes_->setVisible(static_cast<bool>(openCodes_));
 }
 
 DebitPanel DebitEntryDialog::panel() const {

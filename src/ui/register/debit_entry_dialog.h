@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "register/debit_entry.h"
@@ -43,6 +44,10 @@ class DebitEntryDialog : public DialogBase {
     // "&Memoreaza" (also Enter in the amount): the checks, then accept.
     void Memoreaza();
     const DebitValues& accepted() const { return accepted_; }
+    // "Coduri clasificare": OPEN shows the classification codes. Without it
+    // the button is hidden.
+    void SetCodesAction(std::function<void()> open);
+    QPushButton* codesButton() const { return codes_; }
 
     QComboBox* groupBox() const { return group_; }
     QComboBox* categoryBox() const { return category_; }
@@ -114,6 +119,8 @@ class DebitEntryDialog : public DialogBase {
     QLabel* countCaption_ = nullptr;
     NumberEdit* count_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* codes_ = nullptr;
+    std::function<void()> openCodes_;
     QPushButton* cancel_ = nullptr;
 };
 

@@ -124,6 +124,13 @@ void InYearPage::OfferClassificationCodes(const CurrentUser& user) {
         codesScreen_->ShowClassificationCodes();
         return FeeClaims(store_);
     });
+    debitDialog_->SetCodesAction([this, &user] {
+        Guarded(messages_, [this, &user] {
+            if (debitCodesScreen_ == nullptr)
+                debitCodesScreen_ = new ClassificationScreen(store_, user, messages_, debitDialog_);
+            debitCodesScreen_->ShowClassificationCodes();
+        });
+    });
 }
 
 void InYearPage::Load(std::int64_t idgos) {

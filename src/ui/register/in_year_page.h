@@ -64,7 +64,8 @@ class InYearPage : public QWidget {
     QueryGrid* debits_ = nullptr;
     FeeFineDialog* feeDialog_ = nullptr;
     DebitEntryDialog* debitDialog_ = nullptr;
-    ClassificationScreen* codesScreen_ = nullptr;
+    ClassificationScreen* codesScreen_ = nullptr;       // over the fee dialog
+    ClassificationScreen* debitCodesScreen_ = nullptr;  // over the debit dialog
 };
 
 }  // namespace velmora

@@ -152,6 +152,13 @@ TEST_F(InYearWalkTest, ADebitBearsIncreasesFromTheFifteenthAfterIt) {
         [&](QDialog& shown) {
             ASSERT_EQ(&shown, dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adaugare Debit"));
+            // "Coduri clasificare" opens the codes over the dialog, which stays.
+            EXPECT_TRUE(WithActiveModal(
+                [&](QDialog& codes) {
+                    EXPECT_EQ(codes.objectName(), QStringLiteral("TFClasificare"));
+                },
+                [&] { dialog->codesButton()->click(); }));
+            EXPECT_TRUE(dialog->isVisible());
             dialog->dateEdit()->setDate(QDate(2011, 3, 20));
             Choose(dialog->groupBox(), "Impozit pe mijloace de transport");
             EXPECT_EQ(dialog->panel(), DebitPanel::Transport);
