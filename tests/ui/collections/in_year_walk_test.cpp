@@ -152,12 +152,21 @@ TEST_F(InYearWalkTest, ADebitBearsIncreasesFromTheFifteenthAfterIt) {
         [&](QDialog& shown) {
             ASSERT_EQ(&shown, dialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Adaugare Debit"));
-            // "Coduri clasificare" opens the codes over the dialog, which stays.
-            EXPECT_TRUE(WithActiveModal(
-                [&](QDialog& codes) {
-                    EXPECT_EQ(codes.objectName(), QStringLiteral("TFClasificare"));
-                },
-                [&] { dialog->codesButton()->click(); }));
+            // "Coduri clasificare" opens the codes over the dialog, which
+            // stays; to a cashier the codes say they are not theirs.
+            const auto openCodes = [&] {
+                return WithActiveModal(
+                    [&](QDialog& codes) {
+                        EXPECT_EQ(codes.objectName(), QStringLiteral("TFClasificare"));
+                    },
+                    [&] { dialog->codesButton()->click(); });
+            };
+            EXPECT_FALSE(openCodes());
+            ASSERT_FALSE(messages.shown.empty());
+            EXPECT_EQ(messages.shown.back().text, "Nu aveti treaba aici.");
+            user.role = Role::Admin;
+            EXPECT_TRUE(openCodes());
+            user.role = Role::Casier;
             EXPECT_TRUE(dialog->isVisible());
             dialog->dateEdit()->setDate(QDate(2011, 3, 20));
             Choose(dialog->groupBox(), "Impozit pe mijloace de transport");

@@ -30,14 +30,19 @@
 #include "core/counters.h"
 #include "core/settings_file.h"
 #include "core/startup.h"
+#include "support/cash_documents.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/admin/administrator_screen.h"
+#include "ui/cash_register/cash_register_screen.h"
+#include "ui/cash_register/operation_dialog.h"
 #include "ui/collections/collection_workspace.h"
 #include "ui/collections/receipt_dialog.h"
 #include "ui/collections/receipt_history_dialog.h"
 #include "ui/components/application_look.h"
 #include "ui/components/upper_edit.h"
+#include "ui/documents/notice_selection_dialog.h"
+#include "ui/new_year/new_year_dialog.h"
 #include "ui/register/declaration_pages.h"
 #include "ui/register/household_register.h"
 #include "ui/shell/main_window.h"
@@ -146,6 +151,24 @@ class ScreenshotWalk : public ::testing::Test {
         EXPECT_TRUE(picture.save(folder + "/" + prefix + step + ".png")) << step;
     }
 
+    // The main window maximized, with the look and the toolkit's texts the
+    // program puts in force at start-up, logged in as ADMIN.
+    void OpenMainWindow() {
+        ApplyApplicationLook(*qApp);
+        LoadToolkitTranslations(*qApp);
+        window = std::make_unique<MainWindow>();
+        window->SetState(state);
+        for (const MenuEntry entry : {MenuEntry::Incasari, MenuEntry::Gospodarii})
+            window->SetEntryAction(entry, [] {});
+        window->SetMessages(messages);
+        window->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        LogIn();
+        for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.text;
+        ASSERT_TRUE(window->menuPanel()->isVisible());
+        QTest::qWait(500);
+    }
+
     void LogIn() {
         window->userNameEdit()->setText("ADMIN");
         window->passwordEdit()->setText("PAROLA");
@@ -162,20 +185,7 @@ class ScreenshotWalk : public ::testing::Test {
 };
 
 TEST_F(ScreenshotWalk, TheDaysScreensInsideTheMainWindow) {
-    // The look and the toolkit's texts the program puts in force at start-up.
-    ApplyApplicationLook(*qApp);
-    LoadToolkitTranslations(*qApp);
-    window = std::make_unique<MainWindow>();
-    window->SetState(state);
-    for (const MenuEntry entry : {MenuEntry::Incasari, MenuEntry::Gospodarii})
-        window->SetEntryAction(entry, [] {});
-    window->SetMessages(messages);
-    window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    LogIn();
-    for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.text;
-    ASSERT_TRUE(window->menuPanel()->isVisible());
-    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
     Shot("01_meniu");
 
     // "Administrare": the first page and the constants of the first group.
@@ -261,6 +271,62 @@ TEST_F(ScreenshotWalk, TheDaysScreensInsideTheMainWindow) {
               },
               "Incasari");
     workspace.Open();
+
+    for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.text;
+}
+
+TEST_F(ScreenshotWalk, TheCashRegisterTheDocumentRunAndTheNewYear) {
+    // A day with a receipt of 500 and a payment order of 100 by ADMIN.
+    testing_support::CashDocument receipt;
+    receipt.cashier = "ADMIN";
+    testing_support::InsertCashDocument(*state.store, receipt, 500);
+    testing_support::CashDocument order = receipt;
+    order.idchit = 2;
+    order.tip = "O";
+    order.seria = " - ";
+    testing_support::InsertCashDocument(*state.store, order, -100);
+    ASSERT_NO_FATAL_FAILURE(OpenMainWindow());
+
+    CashRegisterScreen cash(state, window->session().user, messages, progress, window->fileOpener(),
+                            window.get());
+    window->HostScreen(&cash, QString::fromLatin1(kScreenStatusLine));
+    WhenReady([&] { return window->screenInFront() == &cash; },
+              [&] {
+                  cash.dateEdit()->setDate(QDate(2011, 3, 10));
+                  QTest::qWait(300);
+                  Shot("10_registru_casa");
+                  WhenReady(
+                      InFront<OperationDialog>,
+                      [&] {
+                          Shot("11_operatie_casa");
+                          QApplication::activeModalWidget()->close();
+                      },
+                      "Operatie");
+                  cash.AddClick();
+                  cash.reject();
+              },
+              "Registrul de casa");
+    cash.ShowRegister();
+
+    NoticeSelectionDialog notices(window.get());
+    WhenReady(
+        InFront<NoticeSelectionDialog>,
+        [&] {
+            Shot("12_rapoarte");
+            QApplication::activeModalWidget()->close();
+        },
+        "Rapoarte");
+    notices.Choose(QStringLiteral("Instiintari de plata"), state.localities, QDate(2011, 3, 10));
+
+    NewYearDialog newYear(window.get());
+    WhenReady(
+        InFront<NewYearDialog>,
+        [&] {
+            Shot("13_an_nou");
+            QApplication::activeModalWidget()->close();
+        },
+        "Initializare An Nou");
+    newYear.Run();
 
     for (const auto& shown : messages.shown) ADD_FAILURE() << shown.title << ": " << shown.text;
 }
