@@ -70,7 +70,9 @@ constexpr const char* kStyleSheet =
     "QPushButton:hover { background-color: #e3ecf7; border-color: #1d4f8a; }"
     "QPushButton:pressed, QPushButton:checked { background-color: #cddcf0; }"
     "QPushButton:focus { border: 2px solid #1d4f8a; }"
-    "QPushButton:default { font-weight: bold; }"
+    // the default button stands out by its frame: a bolder font would be wider
+    // than the size the button was laid out for, and its text would be cut
+    "QPushButton:default { border: 2px solid #1d4f8a; background-color: #eef3fa; }"
     "QPushButton:disabled { color: #9aa5b1; background-color: #f3f5f8; border-color: #d3d9e1; }"
     // grids and lists
     "QTableView, QListView, QTreeView { background-color: white;"
