@@ -434,8 +434,14 @@ std::optional<Household> HouseholdRegister::RunEditor(const QString& title,
     return editor_->accepted();
 }
 
+bool HouseholdRegister::LeavePageBeforeMoving() {
+    if (activePage_ == kIdentificationPage) return true;
+    ChoosePageEntry(0);
+    return activePage_ == kIdentificationPage;
+}
+
 void HouseholdRegister::AddGospodarie() {
-    if (!state_.store) return;
+    if (!state_.store || !LeavePageBeforeMoving()) return;
     try {
         const std::optional<Household> typed =
             RunEditor(QString::fromLatin1(kAddHouseholdTitle),
@@ -478,7 +484,7 @@ void HouseholdRegister::ModifyGospodarie() {
 }
 
 void HouseholdRegister::DeleteGospodarie() {
-    if (!state_.store) return;
+    if (!state_.store || !LeavePageBeforeMoving()) return;
     try {
         const HouseholdDeleteOutcome outcome =
             DeleteHousehold(*state_.store, view_, messages_, progress_);

@@ -148,6 +148,11 @@ class HouseholdRegister : public QDialog {
     void pageRequested(int page);
 
   private:
+    // Adding or deleting a household moves the current one: a declaration
+    // page shown for the household before goes first (its unsaved changes
+    // asked about), so no page shows one household's values under another's
+    // name or saves them to it. False when the person stayed on the page.
+    bool LeavePageBeforeMoving();
     QWidget* BuildFilterRow();
     QWidget* BuildIdentificationPage();
     QWidget* BuildPageList();

@@ -383,6 +383,42 @@ TEST_F(HouseholdsScreenTest, PageHostShowsThePagesAndGuardsLeavingAndClosing) {
     EXPECT_FALSE(screen->isVisible());
 }
 
+// Deleting from a page: the page is left first (through the host, which asks
+// about unsaved changes), so it never shows the neighbour under the deleted
+// household's values; staying on the page deletes nothing.
+TEST_F(HouseholdsScreenTest, DeletingFromAPageLeavesThePageFirst) {
+    Seed("LUNCA", "4", "ANDREI ANA");
+    Seed("LUNCA", "5", "BOGDAN BARBU");
+    std::vector<std::pair<int, std::int64_t>> shown;
+    bool accept = true;
+    auto* hostWidget = new QLabel(QStringLiteral("pagini"));
+    screen->SetPageHost({hostWidget,
+                         [&](int n, std::int64_t idgos) {
+                             shown.emplace_back(n, idgos);
+                             return accept;
+                         },
+                         [] { return true; }});
+    Open();
+    QTest::mouseClick(screen->lastButton(), Qt::LeftButton);
+    const std::int64_t id = screen->view().currentHousehold()->idgos;
+    screen->ChoosePageEntry(5);  // "- teren intravilan"
+    ASSERT_EQ(screen->activePage(), 4);
+
+    accept = false;
+    messages.answers = {Answer::Da, Answer::Da, Answer::Da, Answer::Da};
+    screen->DeleteGospodarie();
+    EXPECT_EQ(screen->activePage(), 4);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ListedNames().size(), 2u);
+
+    accept = true;
+    screen->DeleteGospodarie();
+    EXPECT_EQ(screen->activePage(), kIdentificationPage);
+    EXPECT_EQ(screen->pageArea()->currentIndex(), kIdentificationPage);
+    EXPECT_EQ(shown.back(), (std::pair<int, std::int64_t>{0, id}));
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"ANDREI ANA"}));
+}
+
 TEST_F(HouseholdsScreenTest, DeclarationPagesLoadTheCurrentHouseholdThroughTheHost) {
     Seed("LUNCA", "4", "ANDREI ANA");
     Seed("LUNCA", "5", "BOGDAN BARBU");
