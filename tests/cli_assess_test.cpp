@@ -12,33 +12,18 @@
 #include "core/startup.h"
 #include "register/households.h"
 #include "store/store.h"
+#include "support/cli_run.h"
 #include "support/fakes.h"
 #include "support/store_fixture.h"
 
 namespace velmora {
 namespace {
 
+using testing_support::CliRun;
 using testing_support::ScratchDir;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CliRun Cli(const std::string& args, const std::filesystem::path& scratch) {
-    const auto errFile = scratch / "stderr.txt";
-    const std::string cmd =
-        std::string(VELMORA_CLI_PATH) + " " + args + " 2>'" + errFile.string() + "'";
-    CliRun r{-1, {}, {}};
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = testing_support::ReadFileBytes(errFile);
-    return r;
+    return testing_support::RunCliApart(args, scratch);
 }
 
 class CliAssessTest : public testing::Test {

@@ -14,6 +14,7 @@
 #include "store/catalogue.h"
 #include "store/store.h"
 #include "support/cash_documents.h"
+#include "support/cli_run.h"
 #include "support/list_fixture.h"
 #include "support/store_fixture.h"
 
@@ -21,13 +22,8 @@ namespace velmora {
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::CliRun;
 using testing_support::ScratchDir;
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 class CliCashRegisterTest : public ::testing::Test {
   protected:
@@ -57,18 +53,7 @@ class CliCashRegisterTest : public ::testing::Test {
     }
 
     CliRun Cli(const std::string& args, const std::string& password = "pw") {
-        auto errFile = scratch.path() / "stderr.txt";
-        std::string cmd = "VELMORA_PASSWORD='" + password + "' " + std::string(VELMORA_CLI_PATH) +
-                          " " + args + " 2>'" + errFile.string() + "' </dev/null";
-        CliRun r{-1, {}, {}};
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-        int status = ::pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = testing_support::ReadFileBytes(errFile);
-        return r;
+        return testing_support::RunCliApart(args, scratch.path(), password);
     }
 
     std::string Dir() const { return "'" + data.string() + "'"; }

@@ -7,31 +7,17 @@
 #include <cstdio>
 #include <string>
 
+#include "support/cli_run.h"
 #include "support/store_fixture.h"
 
 namespace {
 
 using Scratch = velmora::testing_support::ScratchDir;
 using ::testing::HasSubstr;
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using velmora::testing_support::CliRun;
 
 CliRun Cli(const std::string& args, const std::filesystem::path& scratch) {
-    auto errFile = scratch / "stderr.txt";
-    std::string cmd = std::string(VELMORA_CLI_PATH) + " " + args + " 2>'" + errFile.string() + "'";
-    CliRun r{-1, {}, {}};
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = velmora::testing_support::ReadFileBytes(errFile);
-    return r;
+    return velmora::testing_support::RunCliApart(args, scratch);
 }
 
 std::string Quoted(const std::filesystem::path& p) {
